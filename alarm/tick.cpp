@@ -1,0 +1,81 @@
+// The clock tick: show the time, and at second 0 of the armed hour and minute
+// run every armed action in its fixed order.
+#include "app/unit1.h"
+#include "platform/native.h"
+#include "platform/sysutils.h"
+
+namespace {
+constexpr uint32_t kTokenAdjustPrivileges = 0x20;
+constexpr uint32_t kTokenQuery = 0x8;
+constexpr uint32_t kPrivilegeEnabled = 2;  // SE_PRIVILEGE_ENABLED
+constexpr uint32_t kPlatformNT = 2;        // VER_PLATFORM_WIN32_NT
+constexpr uint32_t kExitShutdown = 1;      // EWX_SHUTDOWN
+constexpr uint32_t kExitReboot = 2;        // EWX_REBOOT
+constexpr int kShowNormal = 1;             // SW_SHOWNORMAL
+const char kShutdownPrivilege[] = "SeShutdownPrivilege";
+}  // namespace
+
+void TForm1::Timer1Timer(TObject*) {
+  const native::SystemTime now = native::GetLocalTime();
+  const std::string hour = IntToStr(now.hour);
+  const std::string minute = IntToStr(now.minute);
+  const std::string second = IntToStr(now.second);
+  edtOrario->SetText(hour + ":" + minute + ":" + second);
+
+  // Texts, compared whole: "07" never matches hour 7.
+  if (hour != AlarmHour || minute != AlarmMinute || second != "0") return;
+
+  // Each step reads its box when it runs: a message box of an earlier step
+  // lets the user change them meanwhile.
+  if (cbProg->Checked()) LaunchProgram();
+  if (cbAllarme->Checked()) StartSound();
+  if (IsWindowsNT()) RequestShutdownOrRestart();
+}
+
+void TForm1::LaunchProgram() {
+  if (SoftwareFile.empty()) {
+    Application->MessageBox(DialogStrings.string01);
+  } else if (FileExists(SoftwareFile)) {
+    native::ShellExecute(native::GetDesktopWindow(), "open", SoftwareFile, nullptr,
+                         ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)), kShowNormal);
+  } else {
+    Application->MessageBox(DialogStrings.string02);
+  }
+}
+
+void TForm1::StartSound() {
+  if (SoundFile.empty()) {
+    Application->MessageBox(DialogStrings.string03);
+  } else if (FileExists(SoundFile)) {
+    MediaPlayer1->FileName = SoundFile;
+    MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
+    MediaPlayer1->Play();
+    SoundPlaying = true;
+  } else {
+    Application->MessageBox(DialogStrings.string04);
+  }
+}
+
+void TForm1::RequestShutdownOrRestart() {
+  native::Handle token = nullptr;
+  if (native::OpenProcessToken(kTokenAdjustPrivileges | kTokenQuery, token)) {
+    native::TokenPrivileges enable{1, {0, 0}, kPrivilegeEnabled};
+    // Without an identifier there is nothing to enable: the request then runs
+    // with the privileges the process already has.
+    if (native::LookupPrivilegeValue(nullptr, kShutdownPrivilege, enable.luid)) {
+      native::TokenPrivileges previous{};
+      uint32_t previousLength = 0;
+      native::AdjustTokenPrivileges(token, false, enable, sizeof enable, &previous,
+                                    &previousLength);
+    }
+    native::CloseHandle(token);
+  }
+  if (cbArresta->Checked()) native::ExitWindowsEx(kExitShutdown, 0);
+  if (cbRiavvia->Checked()) native::ExitWindowsEx(kExitReboot, 0);
+}
+
+bool TForm1::IsWindowsNT() {
+  native::OsVersionInfo info{};
+  info.size = sizeof info;
+  return native::GetVersionEx(info) && info.platformId == kPlatformNT;
+}

@@ -1,0 +1,28 @@
+// The start-up sequence of every main window.
+#include "app/options.h"
+#include "app/unit1.h"
+
+void TForm1::FormCreate(TObject*) {
+  const std::string folder = ProgramFolder();
+  HideOnClose = true;
+
+  Ini = std::make_unique<TIniFile>(options::Path());
+  BuildLanguageMenu(folder);
+  const std::string language = Ini->ReadString(options::kSection, options::kLanguage,
+                                               options::kDefaultLanguage);
+  Ini.reset();
+  Traduci(language + ".ini", folder);
+
+  AlarmHour = "0";
+  AlarmMinute = "0";
+
+  // The paths held already are the defaults, so a key missing from the file
+  // keeps the value chosen earlier in the run.
+  Ini = std::make_unique<TIniFile>(options::Path());
+  SoundFile = Ini->ReadString(options::kSection, options::kSoundFile, SoundFile);
+  SoftwareFile = Ini->ReadString(options::kSection, options::kSoftwareFile, SoftwareFile);
+  Ini.reset();
+
+  if (SoftwareFile.empty()) Application->MessageBox(DialogStrings.string01);
+  if (SoundFile.empty()) Application->MessageBox(DialogStrings.string03);
+}

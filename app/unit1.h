@@ -1,0 +1,92 @@
+// The main window TForm1 and the state that outlives it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/inifiles.h"
+#include "platform/mediaplayer.h"
+#include "platform/menus.h"
+#include "platform/timer.h"
+#include "platform/tray.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* owner);
+
+  // Components, made when the window is loaded and released with it.
+  TButton* btnSuono;
+  TButton* btnProg;
+  TCheckBox* cbAllarme;
+  TTimer* Timer1;
+  TCheckBox* cbProg;
+  TEdit* edtOrario;
+  TMediaPlayer* MediaPlayer1;
+  TOpenDialog* OpenDialog1;
+  TCoolTrayIcon* CoolTrayIcon1;
+  TPopupMenu* PopupMenu1;
+  TMenuItem* Visualizzafinestra1;
+  TMenuItem* N1;
+  TMenuItem* Esci1;
+  TMenuItem* N2;
+  TMenuItem* Attivaallarme1;
+  TMenuItem* Attivaprogramma1;
+  TEdit* edtOra;
+  TEdit* edtMinuti;
+  TCheckBox* cbArresta;
+  TCheckBox* cbRiavvia;
+  TMenuItem* AttivaArresta1;
+  TMenuItem* AttivaRiavvia1;
+  TGroupBox* gbDestolo;
+  TGroupBox* gbOpzioni;
+  TLabel* lbOrario;
+  TLabel* lbAllarme;
+  TMenuItem* N3;
+  TMenuItem* Lingua1;
+
+  // Start-up, tray, hiding and exit (app/).
+  void FormCreate(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormQueryEndSession(TMessage& Message);
+  void CoolTrayIcon1Click(TObject* Sender);
+  void Visualizzafinestra1Click(TObject* Sender);
+  void Esci1Click(TObject* Sender);
+
+  // The alarm (alarm/).
+  void Timer1Timer(TObject* Sender);
+  bool IsWindowsNT();
+
+  // Languages (lang/).
+  void Traduci(const std::string& languageFile, const std::string& programFolder);
+
+ private:
+  void LoadDesign();
+  void BindEvents();
+  void BuildLanguageMenu(const std::string& programFolder);
+  void LaunchProgram();
+  void StartSound();
+  void RequestShutdownOrRestart();
+
+  std::unique_ptr<TIniFile> Ini;  // the INI file of the operation that is running
+  bool SessionEnding = false;
+};
+
+// State of the program that outlives its window.
+struct TDialogStrings {
+  std::string string01;  // no program chosen
+  std::string string02;  // the program file does not exist
+  std::string string03;  // no sound chosen
+  std::string string04;  // the sound file does not exist
+  std::string string05;  // a time field was left empty
+};
+
+extern TForm1* Form1;
+extern std::string AlarmHour;
+extern std::string AlarmMinute;
+extern std::string SoftwareFile;
+extern std::string SoundFile;
+extern TDialogStrings DialogStrings;
+extern bool SoundPlaying;
+extern bool HideOnClose;

@@ -1,0 +1,22 @@
+cmake_policy(SET CMP0057 NEW)
+# Fails unless every DLL that EXE imports is a Windows system DLL: no MinGW,
+# C++ runtime or other DLL has to travel with the program.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} could not read ${EXE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+set(allowed kernel32.dll user32.dll gdi32.dll comdlg32.dll shell32.dll advapi32.dll
+    winmm.dll msvcrt.dll comctl32.dll)
+foreach(line IN LISTS lines)
+  string(REPLACE "DLL Name: " "" dll "${line}")
+  string(TOLOWER "${dll}" dll)
+  list(APPEND found ${dll})
+  if(NOT dll IN_LIST allowed)
+    message(FATAL_ERROR "${EXE} imports ${dll}, which is not a Windows system DLL")
+  endif()
+endforeach()
+if(NOT found)
+  message(FATAL_ERROR "no imports found in ${EXE}")
+endif()
+message(STATUS "imports: ${found}")

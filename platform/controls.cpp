@@ -1,0 +1,169 @@
+#include "platform/controls.h"
+
+#include "platform/forms.h"
+
+// ---- TControl
+
+TControl::TControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec)
+    : TComponent(owner, spec.name), text_(spec.text), parent_(parent), spec_(spec),
+      enabled_(spec.enabled) {
+  if (parent_) parent_->controls_.push_back(this);
+  CreateNative();
+}
+
+TControl::~TControl() {
+  DestroyComponents();
+  native::DestroyWindow(handle_);
+  if (parent_) {
+    auto& siblings = parent_->controls_;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+      if (*it == this) {
+        siblings.erase(it);
+        break;
+      }
+    }
+  }
+}
+
+void TControl::CreateNative() {
+  handle_ = native::CreateWindowFor(*this, parent_ ? parent_->Handle() : nullptr, spec_);
+}
+
+TForm* TControl::Form() {
+  TControl* control = this;
+  while (control->parent_) control = control->parent_;
+  return dynamic_cast<TForm*>(control);
+}
+
+void TControl::SetCaption(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  native::SetText(handle_, text);
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  native::SetEnabled(handle_, enabled);
+}
+
+// ---- TWinControl
+
+TWinControl::TWinControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec,
+                         int tabOrder, bool tabStop)
+    : TControl(owner, parent, spec), tabOrder_(tabOrder), tabStop_(tabStop) {}
+
+bool TWinControl::CanFocus() const {
+  for (const TControl* control = this; control; control = control->Parent()) {
+    if (!control->Visible() || !control->Enabled()) return false;
+  }
+  return true;
+}
+
+bool TWinControl::Focused() {
+  TForm* form = Form();
+  return form && form->ActiveControl() == this;
+}
+
+void TWinControl::SetFocus() {
+  if (TForm* form = Form()) form->FocusControl(this);
+}
+
+void TWinControl::NativeFocused() {
+  TForm* form = Form();
+  if (!form) return;
+  if (form == this) {
+    form->NativeActivated();
+    return;
+  }
+  Application->Guard([&] { form->FocusControl(this, true); });
+}
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+// ---- simple controls
+
+static native::WindowSpec As(native::Kind kind, native::WindowSpec spec) {
+  spec.kind = kind;
+  return spec;
+}
+
+TLabel::TLabel(TComponent* owner, TWinControl* parent, native::WindowSpec spec)
+    : TControl(owner, parent, As(native::Kind::Label, spec)) {}
+
+TGroupBox::TGroupBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
+                     int tabOrder)
+    : TWinControl(owner, parent, As(native::Kind::GroupBox, spec), tabOrder, false) {}
+
+TButton::TButton(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
+    : TWinControl(owner, parent, As(native::Kind::Button, spec), tabOrder, true) {}
+
+void TButton::NativeClicked() {
+  Application->Guard([&] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
+                     int tabOrder)
+    : TWinControl(owner, parent, As(native::Kind::CheckBox, spec), tabOrder, true) {}
+
+void TCheckBox::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  native::SetChecked(Handle(), checked);
+  if (OnClick) OnClick(this);
+}
+
+void TCheckBox::NativeClicked() {
+  Application->Guard([&] { SetChecked(!checked_); });
+}
+
+// ---- TEdit
+
+TEdit::TEdit(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
+    : TWinControl(owner, parent, As(native::Kind::Edit, spec), tabOrder, true) {}
+
+void TEdit::SetText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;  // set first, so the native control's echo of the change is ignored
+  native::SetText(Handle(), text);
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::NativeTextChanged(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  Application->Guard([&] {
+    if (OnChange) OnChange(this);
+  });
+}
+
+bool TEdit::NativeKeyDown(uint16_t& key) {
+  Application->Guard([&] {
+    if (OnKeyDown) OnKeyDown(this, key);
+  });
+  return key != 0;
+}
+
+bool TEdit::NativeKeyPress(char& key) {
+  Application->Guard([&] {
+    if (OnKeyPress) OnKeyPress(this, key);
+  });
+  return key != 0;
+}
+
+void TEdit::DoEnter() {
+  // Entered with the keyboard (or by the program), the whole text is selected,
+  // so the first key typed replaces it; entered with the mouse, it is not.
+  if (!native::MouseButtonDown()) native::SelectAll(Handle());
+  TWinControl::DoEnter();
+}

@@ -1,0 +1,131 @@
+// Windowed controls. Each holds the state the program reads and pushes every
+// change to its native window; user input comes back through Native* calls.
+//
+// Event rules the program relies on:
+// - setting a check box's Checked from code runs OnClick at once, and only
+//   when the state really changes; a user click toggles, then runs OnClick;
+// - setting an edit's Text to a different text raises OnChange, as typing does;
+// - a focus move runs OnExit of the control left, then OnEnter of the control
+//   entered; when OnExit sends the focus elsewhere, the control that was about
+//   to get it does not, and a control focused again from its own OnExit is
+//   entered anew.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/native.h"
+
+class TForm;
+class TWinControl;
+
+using TKeyPressEvent = std::function<void(TObject* sender, char& key)>;
+using TKeyEvent = std::function<void(TObject* sender, uint16_t& key)>;
+
+class TControl : public TComponent {
+ public:
+  TControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec);
+  ~TControl() override;
+
+  native::Handle Handle() const { return handle_; }
+  TWinControl* Parent() const { return parent_; }
+  TForm* Form();  // the form this control lies on
+  const native::WindowSpec& Spec() const { return spec_; }
+
+  const std::string& Caption() const { return text_; }
+  void SetCaption(const std::string& text);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool Visible() const { return spec_.visible; }
+
+ protected:
+  void CreateNative();
+  std::string text_;
+
+ private:
+  TWinControl* parent_;
+  native::WindowSpec spec_;
+  bool enabled_;
+  native::Handle handle_ = nullptr;
+};
+
+class TWinControl : public TControl {
+ public:
+  TWinControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec,
+              int tabOrder, bool tabStop);
+
+  int TabOrder() const { return tabOrder_; }
+  bool TabStop() const { return tabStop_; }
+  bool CanFocus() const;
+  bool Focused();
+  void SetFocus();
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // Controls placed on this one, in creation order.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+
+  // The native control has received the focus.
+  void NativeFocused();
+
+ protected:
+  friend class TForm;
+  virtual void DoEnter();
+  virtual void DoExit();
+
+ private:
+  friend class TControl;
+  int tabOrder_;
+  bool tabStop_;
+  std::vector<TControl*> controls_;
+};
+
+class TLabel : public TControl {
+ public:
+  TLabel(TComponent* owner, TWinControl* parent, native::WindowSpec spec);
+};
+
+class TGroupBox : public TWinControl {
+ public:
+  TGroupBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder);
+};
+
+class TButton : public TWinControl {
+ public:
+  TButton(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder);
+  TNotifyEvent OnClick;
+  void NativeClicked();
+};
+
+class TCheckBox : public TWinControl {
+ public:
+  TCheckBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+  TNotifyEvent OnClick;
+  void NativeClicked();  // the user clicked it or pressed the space bar on it
+
+ private:
+  bool checked_ = false;
+};
+
+class TEdit : public TWinControl {
+ public:
+  TEdit(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder);
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& text);
+  int MaxLength() const { return Spec().maxLength; }
+
+  TNotifyEvent OnChange;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyDown;
+
+  void NativeTextChanged(const std::string& text);
+  bool NativeKeyDown(uint16_t& key);  // false: the key is swallowed
+  bool NativeKeyPress(char& key);     // false: the character is discarded
+
+ protected:
+  void DoEnter() override;
+};

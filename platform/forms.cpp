@@ -1,0 +1,234 @@
+#include "platform/forms.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kQueryEndSession = 0x0011;  // WM_QUERYENDSESSION
+
+native::WindowSpec AsForm(native::WindowSpec spec) {
+  spec.kind = native::Kind::Form;
+  spec.visible = false;
+  return spec;
+}
+}  // namespace
+
+// ---- TForm
+
+TForm::TForm(TComponent* owner, native::WindowSpec spec)
+    : TWinControl(owner, nullptr, AsForm(std::move(spec)), 0, false) {
+  Application->forms_.push_back(this);
+}
+
+TForm::~TForm() {
+  auto& forms = Application->forms_;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
+  DestroyComponents();
+}
+
+void TForm::Show() {
+  showing_ = true;
+  native::ShowWindow(Handle(), native::Show::Normal);
+}
+
+void TForm::Hide() {
+  showing_ = false;
+  native::ShowWindow(Handle(), native::Show::Hide);
+}
+
+bool TForm::Minimized() const { return native::IsMinimized(Handle()); }
+
+void TForm::Restore() {
+  if (Minimized()) native::ShowWindow(Handle(), native::Show::Normal);
+}
+
+void TForm::BringToFront() { native::BringToFront(Handle()); }
+
+void TForm::Close() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (!canClose) return;
+  Hide();
+  if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::FocusControl(TWinControl* target, bool fromNative) {
+  // A move to where the focus already is, or is already heading, changes nothing.
+  if (target == pending_ || (target == focused_ && !pending_)) {
+    if (!fromNative && target == focused_) native::SetFocus(target->Handle());
+    return;
+  }
+  pending_ = target;
+  if (TWinControl* old = focused_) {
+    focused_ = nullptr;  // being left: focusing it again from its exit enters it anew
+    try {
+      old->DoExit();
+    } catch (...) {
+      // A failed exit keeps the focus where it was.
+      if (pending_ == target) {
+        pending_ = nullptr;
+        focused_ = old;
+        native::SetFocus(old->Handle());
+      }
+      throw;
+    }
+    if (pending_ != target) return;  // the exit reaction sent the focus elsewhere
+  }
+  focused_ = target;
+  native::SetFocus(target->Handle());
+  target->DoEnter();
+  if (pending_ == target) pending_ = nullptr;
+}
+
+std::vector<TWinControl*> TForm::TabList() {
+  std::vector<TWinControl*> list;
+  std::function<void(TWinControl*)> collect = [&](TWinControl* container) {
+    std::vector<TWinControl*> children;
+    for (TControl* control : container->Controls()) {
+      if (auto* windowed = dynamic_cast<TWinControl*>(control)) children.push_back(windowed);
+    }
+    std::stable_sort(children.begin(), children.end(), [](TWinControl* a, TWinControl* b) {
+      return a->TabOrder() < b->TabOrder();
+    });
+    for (TWinControl* child : children) {
+      if (!child->CanFocus()) continue;
+      if (!child->Controls().empty()) {
+        collect(child);
+      } else if (child->TabStop()) {
+        list.push_back(child);
+      }
+    }
+  };
+  collect(this);
+  return list;
+}
+
+void TForm::SelectFirst() {
+  auto list = TabList();
+  if (!list.empty()) FocusControl(list.front());
+}
+
+void TForm::SelectNext(bool forward) {
+  auto list = TabList();
+  if (list.empty()) return;
+  auto at = std::find(list.begin(), list.end(), focused_);
+  if (at == list.end()) {
+    FocusControl(forward ? list.front() : list.back());
+    return;
+  }
+  size_t index = at - list.begin();
+  size_t next = forward ? (index + 1) % list.size() : (index + list.size() - 1) % list.size();
+  FocusControl(list[next]);
+}
+
+void TForm::NativeCloseRequest() {
+  Application->Guard([&] { Close(); });
+}
+
+void TForm::NativeMinimizeRequest() {
+  Application->Guard([&] { Application->Minimize(); });
+}
+
+void TForm::NativeActivated() {
+  // The window gets the focus back: hand it on to the control that holds it,
+  // without any reaction; a window without one enters its first control.
+  if (TWinControl* holder = pending_ ? pending_ : focused_) {
+    native::SetFocus(holder->Handle());
+  } else {
+    Application->Guard([&] { SelectFirst(); });
+  }
+}
+
+void TForm::NativeTabKey(bool backward) {
+  Application->Guard([&] { SelectNext(!backward); });
+}
+
+intptr_t TForm::NativeQueryEndSession() {
+  TMessage message{kQueryEndSession, 1};
+  Application->Guard([&] {
+    if (OnQueryEndSession) {
+      OnQueryEndSession(message);
+    } else {
+      bool canClose = true;
+      if (OnCloseQuery) OnCloseQuery(this, canClose);
+      message.result = canClose ? 1 : 0;
+    }
+  });
+  return message.result;
+}
+
+// ---- TApplication
+
+static TApplication theApplication;
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() : TComponent(nullptr, "Application") {}
+
+TApplication::~TApplication() { ReleaseForms(); }
+
+void TApplication::Run() {
+  if (mainForm_) {
+    if (native::StartedMinimized()) {
+      Minimize();
+    } else {
+      mainForm_->Show();
+    }
+    native::RunMessageLoop();
+  }
+  ReleaseForms();
+}
+
+void TApplication::Terminate() { native::QuitMessageLoop(); }
+
+void TApplication::ReleaseForms() {
+  while (!forms_.empty()) delete forms_.back();
+}
+
+void TApplication::Minimize() {
+  minimized_ = true;
+  if (minimizeHandlers_.empty()) {
+    if (mainForm_) native::ShowWindow(mainForm_->Handle(), native::Show::Minimized);
+    return;
+  }
+  auto handlers = minimizeHandlers_;
+  for (auto& entry : handlers) entry.second();
+}
+
+void TApplication::Restore() {
+  minimized_ = false;
+  if (mainForm_) mainForm_->Restore();
+}
+
+void TApplication::AddMinimizeHandler(TObject* who, std::function<void()> handler) {
+  minimizeHandlers_.emplace_back(who, std::move(handler));
+}
+
+void TApplication::RemoveMinimizeHandler(TObject* who) {
+  auto& list = minimizeHandlers_;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const auto& entry) { return entry.first == who; }),
+             list.end());
+}
+
+void TApplication::Defer(std::function<void()> call) {
+  native::PostDeferred([call = std::move(call)] { Application->Guard(call); });
+}
+
+native::Handle TApplication::BoxOwner() const {
+  if (mainForm_) return mainForm_->Handle();
+  return forms_.empty() ? nullptr : forms_.back()->Handle();
+}
+
+void TApplication::MessageBox(const std::string& text) {
+  native::MessageBox(BoxOwner(), text, Title, false);
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  native::MessageBox(BoxOwner(), ErrorBoxText(error.what()), Title, true);
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  std::string text = message;
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}

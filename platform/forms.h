@@ -1,0 +1,111 @@
+// Top-level windows and the application object.
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+
+// A window message as a handler sees it: the handler sets the result.
+struct TMessage {
+  uint32_t msg;
+  intptr_t result;
+};
+
+class TForm : public TWinControl {
+ public:
+  TForm(TComponent* owner, native::WindowSpec spec);
+  ~TForm() override;
+
+  void Show();
+  void Hide();
+  bool Showing() const { return showing_; }
+  bool Minimized() const;
+  void Restore();  // a minimised window becomes normal
+  void BringToFront();
+  void Close();  // a close request, as the close button makes it
+
+  TCloseQueryEvent OnCloseQuery;
+  std::function<void(TMessage& message)> OnQueryEndSession;
+
+  TWinControl* ActiveControl() const { return focused_; }
+  // Moves the focus to target, running the exit and enter reactions.
+  void FocusControl(TWinControl* target, bool fromNative = false);
+  void SelectFirst();
+  void SelectNext(bool forward);
+
+  // Native events.
+  void NativeCloseRequest();
+  void NativeMinimizeRequest();
+  void NativeActivated();  // the window became active, or its own window got the focus
+  void NativeTabKey(bool backward);
+  intptr_t NativeQueryEndSession();
+
+ private:
+  std::vector<TWinControl*> TabList();
+  bool showing_ = false;
+  TWinControl* focused_ = nullptr;  // the control the focus is in, none while it is being left
+  TWinControl* pending_ = nullptr;  // where a focus move in progress is heading
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  std::string Title;
+
+  void Initialize() {}
+  TForm* MainForm() const { return mainForm_; }
+  // Makes a form; the first one made while there is no main form becomes it.
+  template <class T>
+  void CreateForm(T*& reference) {
+    reference = new T(this);
+    if (!mainForm_) mainForm_ = reference;
+  }
+  void Run();  // shows the main form, runs the message loop, releases the forms
+  void Terminate();
+  void ReleaseForms();
+
+  bool Minimized() const { return minimized_; }
+  void Minimize();  // the application is minimised: minimise handlers, or the main form
+  void Restore();
+  void AddMinimizeHandler(TObject* who, std::function<void()> handler);
+  void RemoveMinimizeHandler(TObject* who);
+
+  // Runs call once the current message has been handled.
+  void Defer(std::function<void()> call);
+
+  // The message box: one text, an OK button, titled with the application's title.
+  void MessageBox(const std::string& text);
+  // The error box of an error that a handler did not handle.
+  void ShowException(const std::exception& error);
+
+  // Runs an event handler; an error that escapes it ends it and is shown.
+  template <class F>
+  void Guard(F&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  }
+
+  native::Handle BoxOwner() const;
+
+ private:
+  friend class TForm;
+  TForm* mainForm_ = nullptr;
+  std::vector<TForm*> forms_;
+  bool minimized_ = false;
+  std::vector<std::pair<TObject*, std::function<void()>>> minimizeHandlers_;
+};
+
+extern TApplication* Application;
+
+// The text of the error box: a full stop is added when the last character
+// sorts after ".".
+std::string ErrorBoxText(const std::string& message);

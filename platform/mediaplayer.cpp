@@ -1,0 +1,70 @@
+#include "platform/mediaplayer.h"
+
+#include "platform/errors.h"
+#include "platform/forms.h"
+
+namespace {
+native::WindowSpec AsPlayer(native::WindowSpec spec) {
+  spec.kind = native::Kind::MediaPlayer;
+  spec.className = "TMediaPlayer";
+  return spec;
+}
+}  // namespace
+
+TMediaPlayer::TMediaPlayer(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
+                           int tabOrder)
+    : TWinControl(owner, parent, AsPlayer(std::move(spec)), tabOrder, true) {}
+
+TMediaPlayer::~TMediaPlayer() {
+  if (deviceId_) native::MciClose(Handle(), deviceId_);
+}
+
+void TMediaPlayer::Check(uint32_t error) {
+  if (error == 0) return;
+  std::string text = native::MciErrorText(error);
+  throw EMCIDeviceError(text.empty() ? "Unknown error code" : text);
+}
+
+void TMediaPlayer::Open() {
+  if (deviceId_) Close();
+  uint32_t id = 0;
+  Check(native::MciOpen(Handle(), FileName, id));
+  deviceId_ = id;
+}
+
+void TMediaPlayer::Close() {
+  if (!deviceId_) return;
+  native::MciClose(Handle(), deviceId_);
+  deviceId_ = 0;
+}
+
+void TMediaPlayer::Play() {
+  if (!deviceId_) throw EMCIDeviceError("No MCI device open");
+  if (AutoRewind) {
+    uint32_t position = 0, length = 0;
+    if (native::MciStatus(Handle(), deviceId_, native::MciItem::Position, position) == 0 &&
+        native::MciStatus(Handle(), deviceId_, native::MciItem::Length, length) == 0 &&
+        position == length) {
+      native::MciSeekToStart(Handle(), deviceId_);
+    }
+  }
+  native::MciPlay(Handle(), deviceId_, true);  // a refused play raises nothing
+}
+
+void TMediaPlayer::Stop() {
+  if (!deviceId_) throw EMCIDeviceError("No MCI device open");
+  native::MciStop(Handle(), deviceId_);
+}
+
+void TMediaPlayer::NativeNotify(uintptr_t code) {
+  switch (code) {
+    case 1: notifyValue_ = TMPNotifyValues::nvSuccessful; break;
+    case 2: notifyValue_ = TMPNotifyValues::nvSuperseded; break;
+    case 4: notifyValue_ = TMPNotifyValues::nvAborted; break;
+    case 8: notifyValue_ = TMPNotifyValues::nvFailure; break;
+    default: break;
+  }
+  Application->Guard([&] {
+    if (OnNotify) OnNotify(this);
+  });
+}

@@ -1,0 +1,143 @@
+// The narrow interface between the component layer and the one backend linked
+// into a build: platform/win32 (the real program) or platform/sim (tests).
+// Components call down through these functions; a backend reports user input
+// back by calling the components' Native* methods.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TControl;
+class TForm;
+class TTimer;
+class TCoolTrayIcon;
+class TMediaPlayer;
+class TMenuItem;
+
+namespace native {
+
+using Handle = void*;
+
+enum class Kind { Form, GroupBox, Label, Edit, CheckBox, Button, MediaPlayer };
+
+// What a native window is made from.
+struct WindowSpec {
+  Kind kind;
+  std::string className;  // forms and the player: the native class to register
+  std::string name;  // visible from outside the process, for tests and accessibility
+  int left, top, width, height;  // a form's width and height are its client size
+  std::string text;
+  bool bold = false;
+  bool enabled = true;
+  bool visible = true;
+  int maxLength = 0;  // edits only; 0 means no limit
+  std::string fontName;  // forms: the font of the window and its controls
+  int fontHeight = 0;    // forms: in pixels at 96 pixels per inch
+};
+
+// ---- windows and controls
+Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec);
+void DestroyWindow(Handle window);
+void SetText(Handle window, const std::string& text);
+void SetChecked(Handle window, bool checked);
+void SetEnabled(Handle window, bool enabled);
+void SetFocus(Handle window);
+void SelectAll(Handle edit);
+bool MouseButtonDown();  // is a mouse button held while the focus moves?
+
+enum class Show { Hide, Normal, Minimized };
+void ShowWindow(Handle form, Show how);
+bool IsMinimized(Handle form);
+void BringToFront(Handle form);
+bool StartedMinimized();  // the show state the process was started with
+
+// ---- modal boxes; each runs a nested message loop
+void MessageBox(Handle owner, const std::string& text, const std::string& title, bool error);
+
+struct OpenFileArgs {
+  Handle owner = nullptr;
+  std::string title;
+  std::string filter;  // "description|patterns|..." as the program writes it
+  int filterIndex = 1;  // one-based; in: entry to select, out: entry in use at OK
+  std::string initialDir;
+  std::string fileName;  // in: initial name, out: full path chosen at OK
+};
+bool OpenFileDialog(OpenFileArgs& args);  // true on OK
+
+// ---- message loop
+void RunMessageLoop();   // returns after QuitMessageLoop
+void QuitMessageLoop();
+void PostDeferred(std::function<void()> call);  // runs once the current message is handled
+
+// ---- timers
+Handle StartTimer(TTimer& timer, unsigned milliseconds);
+void StopTimer(Handle timer);
+
+// ---- tray
+Handle TrayCreate(TCoolTrayIcon& icon);  // the icon's own hidden message window
+bool TrayShow(Handle tray, const std::string& hint);  // adds the icon, or updates it
+void TrayRemove(Handle tray);
+void TrayDestroy(Handle tray);
+// Brings the application to the foreground and shows the menu at the pointer;
+// returns the chosen item, or nullptr.
+TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items);
+
+// ---- media control interface (MCI); results are MCI error codes, 0 is success.
+// The player's own hidden window receives the notifications.
+enum class MciItem { Position, Length };
+uint32_t MciOpen(Handle notifyWindow, const std::string& element, uint32_t& deviceId);
+uint32_t MciClose(Handle notifyWindow, uint32_t deviceId);
+uint32_t MciStop(Handle notifyWindow, uint32_t deviceId);
+uint32_t MciSeekToStart(Handle notifyWindow, uint32_t deviceId);
+uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify);
+uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_t& value);
+std::string MciErrorText(uint32_t error);  // empty when MCI has no text
+
+// ---- profile (INI) files
+std::string IniRead(const std::string& path, const std::string& section,
+                    const std::string& key, const std::string& fallback);
+bool IniWrite(const std::string& path, const std::string& section,
+              const std::string& key, const std::string& value);
+
+// ---- files and folders
+std::string ProgramPath();  // full path of the running program
+bool FileExists(const std::string& path);  // a file, not a folder
+bool DirectoryExists(const std::string& path);
+std::string GetCurrentDir();
+bool SetCurrentDir(const std::string& path);
+std::vector<std::string> FindFiles(const std::string& pattern);  // names, every attribute
+
+// ---- time, shell and session
+struct SystemTime {
+  uint16_t hour, minute, second, milliseconds;
+};
+SystemTime GetLocalTime();
+void ShellExecute(Handle owner, const std::string& verb, const std::string& file,
+                  const char* parameters, const std::string& directory, int showCommand);
+Handle GetDesktopWindow();
+
+struct Luid {
+  uint32_t lowPart;
+  int32_t highPart;
+};
+struct TokenPrivileges {  // the layout of TOKEN_PRIVILEGES with one entry
+  uint32_t privilegeCount;
+  Luid luid;
+  uint32_t attributes;
+};
+struct OsVersionInfo {  // the layout of OSVERSIONINFOA
+  uint32_t size, majorVersion, minorVersion, buildNumber, platformId;
+  char servicePack[128];
+};
+bool GetVersionEx(OsVersionInfo& info);
+bool OpenProcessToken(uint32_t access, Handle& token);  // of the current process
+bool LookupPrivilegeValue(const char* systemName, const std::string& name, Luid& luid);
+bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+                           uint32_t bufferLength, TokenPrivileges* previousState,
+                           uint32_t* returnLength);
+void CloseHandle(Handle handle);
+bool ExitWindowsEx(uint32_t flags, uint32_t reserved);
+
+}  // namespace native

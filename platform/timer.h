@@ -1,0 +1,26 @@
+// A timer that raises OnTimer every Interval milliseconds while it is enabled
+// and has a handler. It ticks from the moment its handler is set.
+#pragma once
+#include "platform/component.h"
+#include "platform/native.h"
+
+class TTimer : public TComponent {
+ public:
+  TTimer(TComponent* owner, std::string name);
+  ~TTimer() override;
+
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned milliseconds);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  void SetOnTimer(TNotifyEvent handler);
+
+  void NativeTick();
+
+ private:
+  void Update();
+  unsigned interval_ = 1000;
+  bool enabled_ = true;
+  TNotifyEvent onTimer_;
+  native::Handle native_ = nullptr;
+};

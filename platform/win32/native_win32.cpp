@@ -1,0 +1,677 @@
+// The Windows backend: real windows and controls, timers, the tray, MCI, the
+// profile API, the file dialog, the shell and the session calls.
+#include <windows.h>
+#include <commdlg.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+// Our backend functions share names with some of the Windows macros.
+#undef MessageBox
+#undef ShellExecute
+#undef GetVersionEx
+#undef LookupPrivilegeValue
+
+#include <cstddef>
+#include <deque>
+#include <map>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/mediaplayer.h"
+#include "platform/menus.h"
+#include "platform/native.h"
+#include "platform/timer.h"
+#include "platform/tray.h"
+
+namespace native {
+namespace {
+
+constexpr UINT kRunDeferred = WM_APP + 1;
+constexpr UINT kTrayCallback = WM_APP + 2;
+constexpr char kNameProperty[] = "VclName";  // lets tests and tools find a control by name
+constexpr char kUtilityClass[] = "DestoloUtility";
+constexpr char kTrayClass[] = "DestoloTrayIcon";
+
+struct Window {
+  TControl* control;
+  Kind kind;
+  WNDPROC original;  // the standard control's own procedure, for subclassed controls
+};
+
+HINSTANCE instance = GetModuleHandleA(nullptr);
+std::map<HWND, Window> windows;
+HWND utility = nullptr;  // timers and deferred calls
+std::map<UINT_PTR, TTimer*> timers;
+UINT_PTR nextTimerId = 1;
+std::deque<std::function<void()>> deferred;
+HFONT regularFont = nullptr;
+HFONT boldFont = nullptr;
+const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+
+Window* Find(HWND hwnd) {
+  auto it = windows.find(hwnd);
+  return it == windows.end() ? nullptr : &it->second;
+}
+
+template <class T>
+T* Component(HWND hwnd) {
+  Window* window = Find(hwnd);
+  return window ? dynamic_cast<T*>(window->control) : nullptr;
+}
+
+std::string TextOf(HWND hwnd) {
+  std::string text(GetWindowTextLengthA(hwnd) + 1, '\0');
+  text.resize(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+HICON AppIcon(int size) {
+  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+}
+
+// ---- window procedures
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* form = Component<TForm>(hwnd);
+  if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_COMMAND: {
+      HWND child = reinterpret_cast<HWND>(lParam);
+      if (HIWORD(wParam) == BN_CLICKED) {
+        if (auto* box = Component<TCheckBox>(child)) box->NativeClicked();
+        if (auto* button = Component<TButton>(child)) button->NativeClicked();
+      } else if (HIWORD(wParam) == EN_CHANGE) {
+        if (auto* edit = Component<TEdit>(child)) edit->NativeTextChanged(TextOf(child));
+      }
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      Window* child = Find(reinterpret_cast<HWND>(lParam));
+      if (child && child->kind == Kind::Edit) {  // the disabled clock display
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_SETFOCUS:
+      form->NativeFocused();
+      return 0;
+    case WM_CLOSE:
+      form->NativeCloseRequest();
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        form->NativeMinimizeRequest();
+        return 0;
+      }
+      break;
+    case WM_QUERYENDSESSION:
+      return form->NativeQueryEndSession();
+    case WM_ENDSESSION:
+      if (wParam) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Standard controls, subclassed to report focus and keys, and group boxes to
+// pass their children's notifications on to the window.
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* window = Find(hwnd);
+  if (!window) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  WNDPROC original = window->original;
+  TControl* control = window->control;
+  switch (msg) {
+    case WM_SETFOCUS: {
+      LRESULT result = CallWindowProcA(original, hwnd, msg, wParam, lParam);
+      if (auto* windowed = dynamic_cast<TWinControl*>(control)) windowed->NativeFocused();
+      return result;
+    }
+    case WM_KEYDOWN:
+      if (auto* edit = dynamic_cast<TEdit*>(control)) {
+        uint16_t key = static_cast<uint16_t>(wParam);
+        if (!edit->NativeKeyDown(key)) return 0;
+        wParam = key;
+      }
+      break;
+    case WM_CHAR:
+      if (auto* edit = dynamic_cast<TEdit*>(control)) {
+        char key = static_cast<char>(wParam);
+        if (!edit->NativeKeyPress(key)) return 0;
+        wParam = static_cast<unsigned char>(key);
+      }
+      break;
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      if (window->kind == Kind::GroupBox) {
+        return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
+      }
+      break;
+    case WM_NCHITTEST:
+      if (window->kind == Kind::GroupBox) return HTCLIENT;
+      break;
+    case WM_ERASEBKGND:
+      if (window->kind == Kind::GroupBox) {  // the standard group box leaves it unpainted
+        RECT area;
+        GetClientRect(hwnd, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+      }
+      break;
+  }
+  return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == MM_MCINOTIFY) {
+    if (auto* player = Component<TMediaPlayer>(hwnd)) player->NativeNotify(wParam);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_TIMER) {
+    auto it = timers.find(wParam);
+    if (it != timers.end()) it->second->NativeTick();
+    return 0;
+  }
+  if (msg == kRunDeferred) {
+    if (!deferred.empty()) {
+      auto call = std::move(deferred.front());
+      deferred.pop_front();
+      call();
+    }
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+struct Tray {
+  TCoolTrayIcon* icon;
+  HWND window;
+};
+std::map<HWND, Tray*> trays;
+
+LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto it = trays.find(hwnd);
+  if (it == trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  TCoolTrayIcon* icon = it->second->icon;
+  if (msg == kTrayCallback) {
+    switch (LOWORD(lParam)) {
+      case WM_LBUTTONUP: icon->NativeClick(); break;
+      case WM_LBUTTONDBLCLK: icon->NativeDoubleClick(); break;
+      case WM_RBUTTONDOWN: icon->NativeRightButton(); break;
+    }
+    return 0;
+  }
+  if (msg == taskbarCreated) {
+    icon->NativeTaskbarCreated();
+    return 0;
+  }
+  if (msg == WM_QUERYENDSESSION) return 1;
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void Register(const char* name, WNDPROC proc, UINT style = 0) {
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(instance, name, &existing)) return;
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  cls.style = style;
+  cls.lpfnWndProc = proc;
+  cls.hInstance = instance;
+  cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  cls.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
+  cls.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
+  cls.lpszClassName = name;
+  RegisterClassExA(&cls);
+}
+
+HWND Utility() {
+  if (!utility) {
+    Register(kUtilityClass, UtilityProc);
+    utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              instance, nullptr);
+  }
+  return utility;
+}
+
+void MakeFonts(const WindowSpec& form) {
+  if (regularFont) return;
+  auto make = [&](int weight) {
+    return CreateFontA(-form.fontHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, form.fontName.c_str());
+  };
+  regularFont = make(FW_NORMAL);
+  boldFont = make(FW_BOLD);
+}
+
+HWND CreateForm(const WindowSpec& spec) {
+  MakeFonts(spec);
+  Register(spec.className.c_str(), FormProc);
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  RECT outer{0, 0, spec.width, spec.height};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, spec.left, spec.top,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                         instance, nullptr);
+}
+
+HWND CreateChild(HWND parent, const WindowSpec& spec) {
+  const char* cls = "BUTTON";
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  switch (spec.kind) {
+    case Kind::GroupBox: style |= BS_GROUPBOX | WS_CLIPCHILDREN; break;
+    case Kind::Label: cls = "STATIC"; style |= SS_LEFT; break;
+    case Kind::Edit:
+      cls = "EDIT";
+      style |= WS_TABSTOP | ES_AUTOHSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::CheckBox: style |= WS_TABSTOP | BS_CHECKBOX; break;
+    case Kind::Button: style |= WS_TABSTOP | BS_PUSHBUTTON; break;
+    case Kind::MediaPlayer:
+      Register(spec.className.c_str(), PlayerProc);
+      cls = spec.className.c_str();
+      break;
+    case Kind::Form: break;
+  }
+  if (spec.visible) style |= WS_VISIBLE;
+  if (!spec.enabled) style |= WS_DISABLED;
+  HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, spec.left, spec.top,
+                              spec.width, spec.height, parent, nullptr, instance, nullptr);
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec.bold ? boldFont : regularFont), 0);
+  if (spec.kind == Kind::Edit && spec.maxLength > 0) SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
+  return hwnd;
+}
+
+}  // namespace
+
+// ---- windows and controls
+
+Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec) {
+  HWND hwnd = spec.kind == Kind::Form ? CreateForm(spec)
+                                      : CreateChild(static_cast<HWND>(parent), spec);
+  if (!hwnd) return nullptr;
+  WNDPROC original = nullptr;
+  if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
+    original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+  }
+  windows[hwnd] = Window{&control, spec.kind, original};
+  SetPropA(hwnd, kNameProperty,
+           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
+  return hwnd;
+}
+
+void DestroyWindow(Handle window) {
+  HWND hwnd = static_cast<HWND>(window);
+  if (!hwnd) return;
+  windows.erase(hwnd);
+  if (auto atom = reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty))) {
+    GlobalDeleteAtom(static_cast<ATOM>(atom));
+  }
+  ::DestroyWindow(hwnd);
+}
+
+void SetText(Handle window, const std::string& text) {
+  SetWindowTextA(static_cast<HWND>(window), text.c_str());
+}
+
+void SetChecked(Handle window, bool checked) {
+  SendMessageA(static_cast<HWND>(window), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void SetEnabled(Handle window, bool enabled) { EnableWindow(static_cast<HWND>(window), enabled); }
+
+void SetFocus(Handle window) {
+  if (GetFocus() != window) ::SetFocus(static_cast<HWND>(window));
+}
+
+void SelectAll(Handle edit) { SendMessageA(static_cast<HWND>(edit), EM_SETSEL, 0, -1); }
+
+bool MouseButtonDown() {
+  return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 ||
+         GetKeyState(VK_MBUTTON) < 0;
+}
+
+void ShowWindow(Handle form, Show how) {
+  HWND hwnd = static_cast<HWND>(form);
+  switch (how) {
+    case Show::Hide: ::ShowWindow(hwnd, SW_HIDE); break;
+    case Show::Normal: ::ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOWNORMAL); break;
+    case Show::Minimized: ::ShowWindow(hwnd, SW_MINIMIZE); break;
+  }
+}
+
+bool IsMinimized(Handle form) { return IsIconic(static_cast<HWND>(form)); }
+
+void BringToFront(Handle form) {
+  HWND hwnd = static_cast<HWND>(form);
+  SetForegroundWindow(hwnd);
+  BringWindowToTop(hwnd);
+}
+
+bool StartedMinimized() {
+  STARTUPINFOA info{};
+  info.cb = sizeof info;
+  GetStartupInfoA(&info);
+  if (!(info.dwFlags & STARTF_USESHOWWINDOW)) return false;
+  WORD show = info.wShowWindow;
+  return show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE;
+}
+
+// ---- modal boxes
+
+void MessageBox(Handle owner, const std::string& text, const std::string& title, bool error) {
+  MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(),
+              MB_OK | (error ? MB_ICONERROR : 0));
+}
+
+bool OpenFileDialog(OpenFileArgs& args) {
+  std::string filter = args.filter;  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
+  for (char& c : filter) {
+    if (c == '|') c = '\0';
+  }
+  filter.append(2, '\0');
+  std::string file = args.fileName;
+  file.resize(MAX_PATH * 8, '\0');
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = static_cast<HWND>(args.owner);
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = args.filterIndex;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : args.initialDir.c_str();
+  ofn.lpstrTitle = args.title.c_str();
+  ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+  if (!GetOpenFileNameA(&ofn)) return false;
+  args.fileName = file.c_str();
+  args.filterIndex = static_cast<int>(ofn.nFilterIndex);
+  return true;
+}
+
+// ---- message loop
+
+void RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    // The Tab key moves the focus in our own tab order, with its reactions.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+      if (auto* form = Component<TForm>(GetAncestor(msg.hwnd, GA_ROOT))) {
+        form->NativeTabKey(GetKeyState(VK_SHIFT) < 0);
+        continue;
+      }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void QuitMessageLoop() { PostQuitMessage(0); }
+
+void PostDeferred(std::function<void()> call) {
+  deferred.push_back(std::move(call));
+  PostMessageA(Utility(), kRunDeferred, 0, 0);
+}
+
+// ---- timers
+
+Handle StartTimer(TTimer& timer, unsigned milliseconds) {
+  UINT_PTR id = nextTimerId++;
+  timers[id] = &timer;
+  SetTimer(Utility(), id, milliseconds, nullptr);
+  return reinterpret_cast<Handle>(id);
+}
+
+void StopTimer(Handle timer) {
+  auto id = reinterpret_cast<UINT_PTR>(timer);
+  if (!id) return;
+  KillTimer(Utility(), id);
+  timers.erase(id);
+}
+
+// ---- tray
+
+Handle TrayCreate(TCoolTrayIcon& icon) {
+  Register(kTrayClass, TrayProc, CS_DBLCLKS);
+  // A hidden top-level window, not a message-only one: those miss the
+  // "TaskbarCreated" broadcast.
+  HWND hwnd = CreateWindowExA(0, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              instance, nullptr);
+  trays[hwnd] = new Tray{&icon, hwnd};
+  return hwnd;
+}
+
+static NOTIFYICONDATAA IconData(HWND hwnd) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = hwnd;
+  data.uID = 1;
+  return data;
+}
+
+bool TrayShow(Handle tray, const std::string& hint) {
+  NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kTrayCallback;
+  data.hIcon = AppIcon(GetSystemMetrics(SM_CXSMICON));
+  lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
+  return Shell_NotifyIconA(NIM_MODIFY, &data) || Shell_NotifyIconA(NIM_ADD, &data);
+}
+
+void TrayRemove(Handle tray) {
+  NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
+  Shell_NotifyIconA(NIM_DELETE, &data);
+}
+
+void TrayDestroy(Handle tray) {
+  HWND hwnd = static_cast<HWND>(tray);
+  auto it = trays.find(hwnd);
+  if (it != trays.end()) {
+    delete it->second;
+    trays.erase(it);
+  }
+  ::DestroyWindow(hwnd);
+}
+
+static HMENU BuildMenu(TMenuItem& parent, std::vector<TMenuItem*>& byId) {
+  HMENU menu = CreatePopupMenu();
+  for (TMenuItem* item : parent.Items()) {
+    if (item->IsSeparator()) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    byId.push_back(item);
+    UINT id = static_cast<UINT>(byId.size());
+    UINT flags = MF_STRING | (item->Checked ? MF_CHECKED : 0);
+    if (!item->Items().empty()) {
+      AppendMenuA(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(*item, byId)),
+                  item->Caption.c_str());
+    } else {
+      AppendMenuA(menu, flags, id, item->Caption.c_str());
+    }
+    if (item->Default) SetMenuDefaultItem(menu, id, FALSE);
+  }
+  return menu;
+}
+
+TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items) {
+  HWND hwnd = static_cast<HWND>(tray);
+  std::vector<TMenuItem*> byId;
+  HMENU menu = BuildMenu(items, byId);
+  POINT at;
+  GetCursorPos(&at);
+  SetForegroundWindow(hwnd);  // so that a click elsewhere closes the menu
+  UINT id = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+  PostMessageA(hwnd, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  return id >= 1 && id <= byId.size() ? byId[id - 1] : nullptr;
+}
+
+// ---- MCI
+
+uint32_t MciOpen(Handle notifyWindow, const std::string& element, uint32_t& deviceId) {
+  MCI_OPEN_PARMSA open{};
+  open.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
+  open.lpstrElementName = element.c_str();
+  MCIERROR error = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT,
+                                   reinterpret_cast<DWORD_PTR>(&open));
+  deviceId = error ? 0 : open.wDeviceID;
+  return error;
+}
+
+static uint32_t Generic(Handle notifyWindow, uint32_t deviceId, UINT command, DWORD flags) {
+  MCI_GENERIC_PARMS parms{};
+  parms.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
+  return mciSendCommandA(deviceId, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
+}
+
+uint32_t MciClose(Handle notifyWindow, uint32_t deviceId) {
+  return Generic(notifyWindow, deviceId, MCI_CLOSE, MCI_WAIT);
+}
+
+uint32_t MciStop(Handle notifyWindow, uint32_t deviceId) {
+  return Generic(notifyWindow, deviceId, MCI_STOP, MCI_WAIT);
+}
+
+uint32_t MciSeekToStart(Handle notifyWindow, uint32_t deviceId) {
+  return Generic(notifyWindow, deviceId, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT);
+}
+
+uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
+  MCI_PLAY_PARMS play{};
+  play.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
+  return mciSendCommandA(deviceId, MCI_PLAY, notify ? MCI_NOTIFY : 0,
+                         reinterpret_cast<DWORD_PTR>(&play));
+}
+
+uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_t& value) {
+  MCI_STATUS_PARMS status{};
+  status.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
+  status.dwItem = item == MciItem::Position ? MCI_STATUS_POSITION : MCI_STATUS_LENGTH;
+  MCIERROR error = mciSendCommandA(deviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
+                                   reinterpret_cast<DWORD_PTR>(&status));
+  value = static_cast<uint32_t>(status.dwReturn);
+  return error;
+}
+
+std::string MciErrorText(uint32_t error) {
+  char text[256] = "";
+  return mciGetErrorStringA(error, text, sizeof text) ? text : "";
+}
+
+// ---- profile files
+
+std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& fallback) {
+  char value[2048];
+  DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), value,
+                                          sizeof value, path.c_str());
+  return std::string(value, length);
+}
+
+bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
+              const std::string& value) {
+  return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str());
+}
+
+// ---- files and folders
+
+std::string ProgramPath() {
+  char path[MAX_PATH * 4];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::string(path, length);
+}
+
+bool FileExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string GetCurrentDir() {
+  char path[MAX_PATH * 4];
+  DWORD length = GetCurrentDirectoryA(sizeof path, path);
+  return std::string(path, length);
+}
+
+bool SetCurrentDir(const std::string& path) { return SetCurrentDirectoryA(path.c_str()); }
+
+std::vector<std::string> FindFiles(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// ---- time, shell and session
+
+SystemTime GetLocalTime() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+}
+
+void ShellExecute(Handle owner, const std::string& verb, const std::string& file,
+                  const char* parameters, const std::string& directory, int showCommand) {
+  ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters,
+                directory.c_str(), showCommand);
+}
+
+Handle GetDesktopWindow() { return ::GetDesktopWindow(); }
+
+static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
+static_assert(offsetof(TokenPrivileges, luid) == offsetof(TOKEN_PRIVILEGES, Privileges));
+static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "148 bytes");
+
+bool GetVersionEx(OsVersionInfo& info) {
+  return GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info));
+}
+
+bool OpenProcessToken(uint32_t access, Handle& token) {
+  HANDLE handle = nullptr;
+  bool opened = ::OpenProcessToken(GetCurrentProcess(), access, &handle);
+  token = handle;
+  return opened;
+}
+
+bool LookupPrivilegeValue(const char* systemName, const std::string& name, Luid& luid) {
+  return LookupPrivilegeValueA(systemName, name.c_str(), reinterpret_cast<LUID*>(&luid));
+}
+
+bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+                           uint32_t bufferLength, TokenPrivileges* previousState,
+                           uint32_t* returnLength) {
+  TokenPrivileges state = newState;
+  return ::AdjustTokenPrivileges(static_cast<HANDLE>(token), disableAll,
+                                 reinterpret_cast<TOKEN_PRIVILEGES*>(&state), bufferLength,
+                                 reinterpret_cast<TOKEN_PRIVILEGES*>(previousState),
+                                 reinterpret_cast<DWORD*>(returnLength));
+}
+
+void CloseHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
+
+bool ExitWindowsEx(uint32_t flags, uint32_t reserved) { return ::ExitWindowsEx(flags, reserved); }
+
+}  // namespace native
