@@ -161,4 +161,23 @@ void TForm1::BindEvents() {
   CoolTrayIcon1->OnClick = Handler(this, &TForm1::CoolTrayIcon1Click);
   Visualizzafinestra1->OnClick = Handler(this, &TForm1::Visualizzafinestra1Click);
   Esci1->OnClick = Handler(this, &TForm1::Esci1Click);
+  MediaPlayer1->OnNotify = Handler(this, &TForm1::MediaPlayer1Notify);
+  for (TEdit* field : {edtOra, edtMinuti}) {
+    field->OnEnter = Handler(this, &TForm1::edtOraEnter);
+    field->OnKeyDown = Handler(this, &TForm1::edtOraKeyDown);
+    field->OnKeyPress = Handler(this, &TForm1::edtOraKeyPress);
+  }
+  edtOra->OnChange = Handler(this, &TForm1::edtOraChange);  // the minute field has none
+  edtOra->OnExit = Handler(this, &TForm1::edtOraExit);
+  edtMinuti->OnExit = Handler(this, &TForm1::edtMinutiExit);
+  cbAllarme->OnClick = Handler(this, &TForm1::cbAllarmeClick);
+  cbProg->OnClick = Handler(this, &TForm1::cbProgClick);
+  cbArresta->OnClick = Handler(this, &TForm1::cbArrestaClick);
+  cbRiavvia->OnClick = Handler(this, &TForm1::cbRiavviaClick);
+  Attivaallarme1->OnClick = Handler(this, &TForm1::Attivaallarme1Click);
+  Attivaprogramma1->OnClick = Handler(this, &TForm1::Attivaprogramma1Click);
+  AttivaArresta1->OnClick = Handler(this, &TForm1::AttivaArresta1Click);
+  AttivaRiavvia1->OnClick = Handler(this, &TForm1::AttivaRiavvia1Click);
+  btnSuono->OnClick = Handler(this, &TForm1::btnSuonoClick);
+  btnProg->OnClick = Handler(this, &TForm1::btnProgClick);
 }

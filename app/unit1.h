@@ -57,9 +57,27 @@ class TForm1 : public TForm {
   // The alarm (alarm/).
   void Timer1Timer(TObject* Sender);
   bool IsWindowsNT();
+  void MediaPlayer1Notify(TObject* Sender);
+  void edtOraKeyPress(TObject* Sender, char& Key);
+  void edtOraKeyDown(TObject* Sender, uint16_t& Key);
+  void edtOraChange(TObject* Sender);
+  void edtOraEnter(TObject* Sender);
+  void edtOraExit(TObject* Sender);
+  void edtMinutiExit(TObject* Sender);
+  void cbAllarmeClick(TObject* Sender);
+  void cbProgClick(TObject* Sender);
+  void cbArrestaClick(TObject* Sender);
+  void cbRiavviaClick(TObject* Sender);
+  void Attivaallarme1Click(TObject* Sender);
+  void Attivaprogramma1Click(TObject* Sender);
+  void AttivaArresta1Click(TObject* Sender);
+  void AttivaRiavvia1Click(TObject* Sender);
+  void btnSuonoClick(TObject* Sender);
+  void btnProgClick(TObject* Sender);
 
   // Languages (lang/).
   void Traduci(const std::string& languageFile, const std::string& programFolder);
+  void ChangeLang(TObject* Sender);
 
  private:
   void LoadDesign();
@@ -68,6 +86,14 @@ class TForm1 : public TForm {
   void LaunchProgram();
   void StartSound();
   void RequestShutdownOrRestart();
+  void StopSound();
+  void WarnIfUnusable(TCheckBox* box, const std::string& file, const std::string& notChosen,
+                      const std::string& missing);
+  void DisarmIfUnusable(TCheckBox* box, TMenuItem* mark, const std::string& file);
+  void ToggleFromTray(TCheckBox* box, TMenuItem* mark);
+  void DisarmShutdownAndRestart();
+  void DisarmSoundAndProgram();
+  void SaveOption(const char* key, const std::string& value);
 
   std::unique_ptr<TIniFile> Ini;  // the INI file of the operation that is running
   bool SessionEnding = false;

@@ -11,6 +11,7 @@ void TForm1::BuildLanguageMenu(const std::string& programFolder) {
     const std::string stored = Ini->ReadString(options::kSection, options::kLanguage,
                                                options::kDefaultLanguage);
     item->Checked = stored + ".ini" == found;  // byte for byte, letter case included
+    item->OnClick = [this](TObject* sender) { ChangeLang(sender); };
     Lingua1->Add(item);
   }
 }

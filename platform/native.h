@@ -69,7 +69,9 @@ bool OpenFileDialog(OpenFileArgs& args);  // true on OK
 // ---- message loop
 void RunMessageLoop();   // returns after QuitMessageLoop
 void QuitMessageLoop();
-void PostDeferred(std::function<void()> call);  // runs once the current message is handled
+// Runs call at the top level of the message loop, once no handler is running
+// (also none that waits in a modal box).
+void PostDeferred(std::function<void()> call);
 
 // ---- timers
 Handle StartTimer(TTimer& timer, unsigned milliseconds);

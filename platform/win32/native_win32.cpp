@@ -25,7 +25,6 @@
 namespace native {
 namespace {
 
-constexpr UINT kRunDeferred = WM_APP + 1;
 constexpr UINT kTrayCallback = WM_APP + 2;
 constexpr char kNameProperty[] = "VclName";  // lets tests and tools find a control by name
 constexpr char kUtilityClass[] = "DestoloUtility";
@@ -179,14 +178,6 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   if (msg == WM_TIMER) {
     auto it = timers.find(wParam);
     if (it != timers.end()) it->second->NativeTick();
-    return 0;
-  }
-  if (msg == kRunDeferred) {
-    if (!deferred.empty()) {
-      auto call = std::move(deferred.front());
-      deferred.pop_front();
-      call();
-    }
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -416,6 +407,13 @@ void RunMessageLoop() {
     }
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
+    // Only here, between two messages, does no handler run: modal boxes run
+    // loops of their own, which never get this far.
+    while (!deferred.empty()) {
+      auto call = std::move(deferred.front());
+      deferred.pop_front();
+      call();
+    }
   }
 }
 
@@ -423,7 +421,7 @@ void QuitMessageLoop() { PostQuitMessage(0); }
 
 void PostDeferred(std::function<void()> call) {
   deferred.push_back(std::move(call));
-  PostMessageA(Utility(), kRunDeferred, 0, 0);
+  PostMessageA(Utility(), WM_NULL, 0, 0);  // wakes the loop
 }
 
 // ---- timers

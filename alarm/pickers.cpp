@@ -1,0 +1,34 @@
+// Choosing the alarm sound and the program to launch in the one file dialog;
+// every close of the dialog saves the value in the options file.
+#include "app/options.h"
+#include "app/unit1.h"
+#include "platform/sysutils.h"
+
+namespace {
+const char kProgramFilter[] = "Programmi (*.exe) | *.exe";
+const char kSoundFilter[] =
+    "Tutti file supportati|*.mp3; *.wav; *.mid; *.midi; *.wma|File mp3 (*.mp3)|*.mp3|"
+    "File wav(*.wav)|*.wav|File midi (*.midi)|*.mid; *.midi|File wma (*.wma)|*.wma|"
+    "Tutti file|*.*";
+}  // namespace
+
+void TForm1::SaveOption(const char* key, const std::string& value) {
+  Ini = std::make_unique<TIniFile>(options::Path());
+  Ini->WriteString(options::kSection, key, value);
+  Ini.reset();
+}
+
+void TForm1::btnProgClick(TObject*) {
+  SetCurrentDir(ProgramFolder());  // a failure is of no consequence
+  OpenDialog1->Filter = kProgramFilter;
+  OpenDialog1->InitialDir = GetCurrentDir();
+  if (OpenDialog1->Execute()) SoftwareFile = OpenDialog1->FileName;
+  SaveOption(options::kSoftwareFile, SoftwareFile);
+}
+
+void TForm1::btnSuonoClick(TObject*) {
+  OpenDialog1->Filter = kSoundFilter;
+  OpenDialog1->InitialDir = GetCurrentDir();  // wherever the last dialog left it
+  if (OpenDialog1->Execute()) SoundFile = OpenDialog1->FileName;
+  SaveOption(options::kSoundFile, SoundFile);
+}

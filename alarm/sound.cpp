@@ -1,0 +1,23 @@
+// The alarm sound: it repeats from its beginning until the stop sequence runs.
+#include "app/unit1.h"
+
+void TForm1::MediaPlayer1Notify(TObject*) {
+  // Only a play that ended by itself repeats. A play that had already ended
+  // when the alarm was stopped stays silent.
+  if (MediaPlayer1->NotifyValue() != TMPNotifyValues::nvSuccessful || !SoundPlaying) return;
+  MediaPlayer1->Play();  // the play ended at the sound's end: it rewinds first
+}
+
+void TForm1::StopSound() {
+  MediaPlayer1->FileName = SoundFile;  // may name another file than the one ringing
+  try {
+    MediaPlayer1->Open();  // closing the ringing device is what silences it
+  } catch (...) {
+    // The sound is silent all the same; without clearing the flag every
+    // later change of the alarm box would fail the same way.
+    SoundPlaying = false;
+    throw;
+  }
+  MediaPlayer1->Stop();
+  SoundPlaying = false;
+}

@@ -1,0 +1,368 @@
+// The headless backend's devices: a fake MCI player that plays for a set
+// duration and notifies, the notification-area icon and its menu, and records
+// of shell launches and session (token, shutdown) calls.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/mediaplayer.h"
+#include "platform/menus.h"
+#include "platform/sim/world.h"
+#include "platform/tray.h"
+
+using namespace sim::detail;
+
+// ---- media (MCI)
+
+namespace {
+
+constexpr uint32_t kInvalidDevice = 257;     // MCIERR_INVALID_DEVICE_ID
+constexpr uint32_t kCannotPlay = 263;        // MCIERR_INVALID_DEVICE_NAME
+constexpr uint32_t kFileNotFound = 275;      // MCIERR_FILE_NOT_FOUND
+constexpr uintptr_t kSuccessful = 1, kSuperseded = 2, kAborted = 4;  // MCI_NOTIFY_*
+constexpr uint32_t kDefaultDuration = 3000;
+
+Device* FindDevice(uint32_t id) {
+  auto found = W().devices.find(id);
+  return found == W().devices.end() ? nullptr : &found->second;
+}
+
+// MM_MCINOTIFY is posted: it reaches the player's window later, if it is still there.
+void PostNotify(native::Handle window, uintptr_t code) {
+  Post([window, code] {
+    if (auto* player = ControlOf<TMediaPlayer>(Id(window))) player->NativeNotify(code);
+  });
+}
+
+// Ends a play early; a notified play reports code.
+void Interrupt(Device& device, uintptr_t code) {
+  device.position = PositionOf(device);
+  device.playing = false;
+  if (device.notify) {
+    device.notify = false;
+    PostNotify(device.window, code);
+  }
+}
+
+bool Playable(const std::string& file) {
+  size_t dot = file.find_last_of(".\\/");
+  if (dot == std::string::npos || file[dot] != '.') return false;
+  std::string extension = file.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* known : {"wav", "mp3", "mid", "midi", "wma"}) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace sim::detail {
+
+uint32_t PositionOf(const Device& device) {
+  if (!device.playing) return device.position;
+  uint64_t played = W().now - device.startedAt;
+  return static_cast<uint32_t>(std::min<uint64_t>(device.length, device.position + played));
+}
+
+void EndPlay(uint32_t deviceId) {
+  if (Device* device = FindDevice(deviceId)) {
+    device->playing = false;
+    device->position = device->length;
+    if (device->notify) {
+      device->notify = false;
+      PostNotify(device->window, kSuccessful);
+    }
+  }
+}
+
+}  // namespace sim::detail
+
+namespace native {
+
+uint32_t MciOpen(Handle, const std::string& element, uint32_t& deviceId) {
+  if (!FileExists(element)) return kFileNotFound;
+  if (!Playable(element)) return kCannotPlay;
+  auto duration = W().durations.find(FileKey(element));
+  Device device;
+  device.file = element;
+  device.length = duration == W().durations.end() ? kDefaultDuration : duration->second;
+  deviceId = ++W().lastDevice;
+  W().devices[deviceId] = device;
+  return 0;
+}
+
+uint32_t MciClose(Handle, uint32_t deviceId) {
+  Device* device = FindDevice(deviceId);
+  if (!device) return kInvalidDevice;
+  Interrupt(*device, kAborted);
+  W().devices.erase(deviceId);
+  return 0;
+}
+
+uint32_t MciStop(Handle, uint32_t deviceId) {
+  Device* device = FindDevice(deviceId);
+  if (!device) return kInvalidDevice;
+  Interrupt(*device, kAborted);
+  return 0;
+}
+
+uint32_t MciSeekToStart(Handle, uint32_t deviceId) {
+  Device* device = FindDevice(deviceId);
+  if (!device) return kInvalidDevice;
+  Interrupt(*device, kSuperseded);
+  device->position = 0;
+  return 0;
+}
+
+uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
+  Device* device = FindDevice(deviceId);
+  if (!device) return kInvalidDevice;
+  if (W().refusePlay) return kCannotPlay;
+  Interrupt(*device, kSuperseded);
+  device->playing = true;
+  device->startedAt = W().now;
+  device->notify = notify;
+  device->window = notifyWindow;
+  device->order = NextOrder();
+  W().plays[FileKey(device->file)]++;
+  return 0;
+}
+
+uint32_t MciStatus(Handle, uint32_t deviceId, MciItem item, uint32_t& value) {
+  Device* device = FindDevice(deviceId);
+  if (!device) return kInvalidDevice;
+  value = item == MciItem::Position ? PositionOf(*device) : device->length;
+  return 0;
+}
+
+std::string MciErrorText(uint32_t error) {
+  switch (error) {
+    case kCannotPlay: return "The specified device is not open or is not recognized by MCI.";
+    case kFileNotFound:
+      return "The specified file cannot be found. Make sure the path and filename are correct.";
+    default: return "";
+  }
+}
+
+}  // namespace native
+
+namespace sim {
+
+std::vector<Device> Devices() {
+  std::vector<Device> devices;
+  for (auto& [id, device] : W().devices) {
+    devices.push_back({id, device.file, device.playing, PositionOf(device), device.length});
+  }
+  return devices;
+}
+
+void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds) {
+  W().durations[FileKey(windowsPath)] = milliseconds;
+}
+
+void RefusePlay(bool refuse) { W().refusePlay = refuse; }
+
+int PlaysStarted(const std::string& windowsPath) {
+  auto found = W().plays.find(FileKey(windowsPath));
+  return found == W().plays.end() ? 0 : found->second;
+}
+
+}  // namespace sim
+
+// ---- tray
+
+namespace {
+
+Tray* FindTray(native::Handle handle) {
+  auto found = W().trays.find(Id(handle));
+  return found == W().trays.end() ? nullptr : &found->second;
+}
+
+// The icon on the screen (the program has one).
+Tray* ShownTray() {
+  for (auto& entry : W().trays) {
+    if (entry.second.present) return &entry.second;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+namespace native {
+
+Handle TrayCreate(TCoolTrayIcon& icon) {
+  uintptr_t id = NewId();
+  W().trays[id] = Tray{&icon, false, ""};
+  return AsHandle(id);
+}
+
+bool TrayShow(Handle tray, const std::string& hint) {
+  Tray* found = FindTray(tray);
+  if (!found || !W().shellRunning) return false;
+  found->present = true;
+  found->hint = hint;
+  return true;
+}
+
+void TrayRemove(Handle tray) {
+  if (Tray* found = FindTray(tray)) found->present = false;
+}
+
+void TrayDestroy(Handle tray) { W().trays.erase(Id(tray)); }
+
+TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items) {
+  if (!FindTray(tray)) return nullptr;
+  W().menusOpened++;
+  W().focus = 0;  // the tray's own window is brought to the foreground for the menu
+  auto handler = W().onMenu;
+  return handler ? handler(items) : nullptr;
+}
+
+}  // namespace native
+
+namespace sim {
+
+bool TrayIconPresent() { return ShownTray() != nullptr; }
+
+std::string TrayHint() {
+  Tray* tray = ShownTray();
+  return tray ? tray->hint : "";
+}
+
+void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler) { W().onMenu = std::move(handler); }
+int MenuOpened() { return W().menusOpened; }
+
+TMenuItem* FindItem(TMenuItem& root, const std::string& caption) {
+  for (TMenuItem* item : root.Items()) {
+    if (item->Caption == caption) return item;
+    if (TMenuItem* inner = FindItem(*item, caption)) return inner;
+  }
+  return nullptr;
+}
+
+bool ClickTray() {
+  Tray* tray = ShownTray();
+  if (tray) tray->icon->NativeClick();
+  return tray != nullptr;
+}
+
+bool DoubleClickTray() {
+  Tray* tray = ShownTray();
+  if (tray) tray->icon->NativeDoubleClick();
+  return tray != nullptr;
+}
+
+bool RightClickTray() {
+  Tray* tray = ShownTray();
+  if (tray) tray->icon->NativeRightButton();
+  return tray != nullptr;
+}
+
+void SetShellRunning(bool running) {
+  bool restarted = running && !W().shellRunning;
+  W().shellRunning = running;
+  if (!running) {
+    for (auto& entry : W().trays) entry.second.present = false;  // gone with the shell
+  }
+  if (!restarted) return;
+  std::vector<TCoolTrayIcon*> icons;  // handlers may add or remove icons
+  for (auto& entry : W().trays) icons.push_back(entry.second.icon);
+  for (TCoolTrayIcon* icon : icons) {
+    bool alive = std::any_of(W().trays.begin(), W().trays.end(),
+                             [&](auto& entry) { return entry.second.icon == icon; });
+    if (alive) icon->NativeTaskbarCreated();
+  }
+}
+
+}  // namespace sim
+
+// ---- shell and session
+
+namespace {
+
+const native::Handle kDesktop = reinterpret_cast<native::Handle>(0x8010);
+const native::Handle kToken = reinterpret_cast<native::Handle>(0x8020);
+constexpr uint32_t kShutdownLuid = 19;  // SE_SHUTDOWN_PRIVILEGE
+constexpr uint32_t kPrivilegeEnabled = 2;  // SE_PRIVILEGE_ENABLED
+constexpr uint32_t kNeedsPrivilege = 0x1 | 0x2 | 0x8;  // EWX_SHUTDOWN, EWX_REBOOT, EWX_POWEROFF
+
+void Log(const std::string& call) { W().sessionCalls.push_back(call); }
+
+}  // namespace
+
+namespace native {
+
+void ShellExecute(Handle owner, const std::string& verb, const std::string& file,
+                  const char* parameters, const std::string& directory, int showCommand) {
+  W().launches.push_back(
+      {owner, verb, file, parameters ? parameters : "", parameters == nullptr, directory, showCommand});
+}
+
+Handle GetDesktopWindow() { return kDesktop; }
+
+bool GetVersionEx(OsVersionInfo& info) {
+  if (info.size != sizeof(OsVersionInfo)) return false;
+  bool nt = W().platformNT;
+  info.majorVersion = nt ? 10 : 4;
+  info.minorVersion = nt ? 0 : 10;
+  info.buildNumber = nt ? 19045 : 2222;
+  info.platformId = nt ? 2 : 1;  // VER_PLATFORM_WIN32_NT : VER_PLATFORM_WIN32_WINDOWS
+  std::fill(std::begin(info.servicePack), std::end(info.servicePack), '\0');
+  return true;
+}
+
+// Windows 9x has no tokens: these calls fail there.
+bool OpenProcessToken(uint32_t access, Handle& token) {
+  Log("OpenProcessToken " + std::to_string(access));
+  if (!W().platformNT) return false;
+  token = kToken;
+  return true;
+}
+
+bool LookupPrivilegeValue(const char* systemName, const std::string& name, Luid& luid) {
+  Log("LookupPrivilegeValue " + name + (systemName ? std::string(" on ") + systemName : ""));
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (!W().platformNT || lower != "seshutdownprivilege") return false;
+  luid = Luid{kShutdownLuid, 0};
+  return true;
+}
+
+bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+                           uint32_t bufferLength, TokenPrivileges*, uint32_t* returnLength) {
+  Log("AdjustTokenPrivileges count=" + std::to_string(newState.privilegeCount) +
+      " attributes=" + std::to_string(newState.attributes) +
+      " length=" + std::to_string(bufferLength) + (disableAll ? " disableAll" : ""));
+  if (!W().platformNT || token != kToken) return false;
+  if (returnLength) *returnLength = 0;
+  if (disableAll) {
+    W().shutdownEnabled = false;
+  } else if (newState.privilegeCount >= 1 && newState.luid.lowPart == kShutdownLuid &&
+             newState.luid.highPart == 0) {
+    W().shutdownEnabled = (newState.attributes & kPrivilegeEnabled) != 0;
+  }
+  return true;
+}
+
+void CloseHandle(Handle handle) {
+  if (handle) Log("CloseHandle");
+}
+
+bool ExitWindowsEx(uint32_t flags, uint32_t) {
+  Log("ExitWindowsEx " + std::to_string(flags));
+  // On NT, shutting down or restarting needs the privilege enabled; logging off does not.
+  return !W().platformNT || !(flags & kNeedsPrivilege) || W().shutdownEnabled;
+}
+
+}  // namespace native
+
+namespace sim {
+
+const std::vector<Launch>& Launches() { return W().launches; }
+void SetPlatformNT(bool nt) { W().platformNT = nt; }
+const std::vector<std::string>& SessionCalls() { return W().sessionCalls; }
+bool ShutdownPrivilegeEnabled() { return W().shutdownEnabled; }
+
+}  // namespace sim

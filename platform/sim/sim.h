@@ -1,0 +1,139 @@
+// The headless backend's controls for tests: a virtual clock, a scripted user,
+// answers to modal boxes and menus, and records of what the program asked of
+// the system. Everything is deterministic; sim::Reset() starts a fresh world.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/native.h"
+
+class TControl;
+class TEdit;
+class TForm;
+class TMenuItem;
+
+namespace sim {
+
+// ---- the world
+void Reset();  // new temp root, 12:00:00.000, no windows, empty records, default answers
+std::string Root();  // the host folder that stands for the Windows drives
+// "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
+std::string HostPath(const std::string& windowsPath);
+void WriteFile(const std::string& windowsPath, const std::string& bytes);  // makes the folders
+std::string ReadFile(const std::string& windowsPath);  // "" when missing
+void MakeDir(const std::string& windowsPath);
+void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile writes are refused
+
+// ---- time: a wall clock of one day; Advance runs every due tick, media end
+// and queued call in time order, queued calls first.
+void SetTime(int hour, int minute, int second, int milliseconds = 0);  // runs nothing
+void Advance(uint32_t milliseconds);
+void AdvanceTo(int hour, int minute, int second = 0);  // forward to that time of day
+void RunPending();  // queued calls only; time stands still
+bool QuitRequested();
+
+// ---- native windows, one node each
+struct Node {
+  uintptr_t id = 0;
+  native::Kind kind = native::Kind::Form;
+  std::string name;
+  TControl* control = nullptr;
+  uintptr_t parent = 0;  // 0: a top-level window
+  std::string text;
+  bool checked = false;
+  bool enabled = true;
+  bool visible = true;
+  bool minimized = false;
+  int maxLength = 0;
+  int selStart = 0, selLength = 0;  // edits; the caret is at selStart + selLength
+  int broughtToFront = 0;  // forms
+};
+const Node* NodeOf(const TControl& control);  // null once its window is gone
+TControl* Find(const std::string& name);  // the first live window of that name
+
+// ---- the scripted user
+// A mouse click: the window is activated, the control takes the focus if it
+// can, and a button or check box that really got it is clicked. Nothing happens
+// on a hidden or minimised window, or one a modal box disables.
+void Click(TControl& control);
+void ClickInto(TEdit& edit, int caret);  // focus as Click, then the caret, no selection
+void Select(TEdit& edit, int start, int length);  // the user drags over part of the text
+// Each character to the focused control: key-down, character, then the edit
+// applies it. '\t' presses Tab; ' ' on a button or check box clicks it.
+void Type(const std::string& text);
+// VK_TAB moves the focus; VK_SPACE clicks a focused button or check box; other
+// keys reach an edit's key-down (Delete, Home and End then edit like Windows).
+void PressKey(uint16_t virtualKey, bool shift = false);
+void Paste(const std::string& text);  // into the focused edit: first line, cut to fit
+
+struct Range {
+  int start, length;
+  bool operator==(const Range& other) const {
+    return start == other.start && length == other.length;
+  }
+};
+TControl* Focused();  // the control with the native focus, or null
+Range Selection(TEdit& edit);
+bool IsVisible(TForm& form);
+bool MouseButtonDown();
+void SetStartedMinimized(bool minimized);
+
+// ---- modal boxes: each handler runs while its box is open, then the box closes.
+struct Box {
+  std::string title, text;
+  bool error;
+  native::Handle owner;
+};
+void OnBox(std::function<void(const Box&)> handler);  // default: close at once
+const std::vector<Box>& Boxes();  // every box shown, in order
+int OpenBoxes();  // modal boxes and dialogs open now
+// Answers the open dialog: may set fileName and filterIndex; true is OK. Default: Cancel.
+void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler);
+const std::vector<native::OpenFileArgs>& FileDialogs();  // the arguments each was opened with
+
+// ---- tray
+bool TrayIconPresent();
+std::string TrayHint();
+// Chooses the item of the tray menu that is opened; default: none.
+void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler);
+int MenuOpened();
+TMenuItem* FindItem(TMenuItem& root, const std::string& caption);  // searches submenus
+// The user on the icon; false when no icon is there to click.
+bool ClickTray();
+bool DoubleClickTray();
+bool RightClickTray();
+// false: no shell, the icons vanish and adding one fails; true again: the shell
+// restarts and tells every tray window (TaskbarCreated).
+void SetShellRunning(bool running);
+
+// ---- media (MCI)
+struct Device {
+  uint32_t id;
+  std::string file;
+  bool playing;
+  uint32_t position, length;  // milliseconds
+};
+std::vector<Device> Devices();  // the open devices
+void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds);  // default 3000
+void RefusePlay(bool refuse);  // plays fail with error 263
+int PlaysStarted(const std::string& windowsPath);
+
+// ---- shell and session
+struct Launch {
+  native::Handle owner;
+  std::string verb, file, parameters;
+  bool parametersNull;
+  std::string directory;
+  int showCommand;
+};
+const std::vector<Launch>& Launches();
+void SetPlatformNT(bool nt);  // false: GetVersionEx reports Windows 9x, token calls fail
+// The token and shutdown calls in order, e.g. "OpenProcessToken 40",
+// "LookupPrivilegeValue SeShutdownPrivilege",
+// "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle", "ExitWindowsEx 1".
+const std::vector<std::string>& SessionCalls();
+bool ShutdownPrivilegeEnabled();  // enabled through AdjustTokenPrivileges
+
+}  // namespace sim

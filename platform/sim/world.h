@@ -1,0 +1,105 @@
+// The state of the headless backend, shared by its source files.
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/sim/sim.h"
+
+class TCoolTrayIcon;
+class TTimer;
+
+namespace sim::detail {
+
+constexpr uint64_t kDay = 24ull * 60 * 60 * 1000;
+
+struct Timer {
+  TTimer* timer;
+  unsigned interval;
+  uint64_t due;
+  uint64_t order;  // breaks ties between events due at the same moment
+};
+
+struct Device {
+  std::string file;
+  uint32_t length;
+  uint32_t position = 0;  // while playing: where the play started
+  bool playing = false;
+  bool notify = false;  // a notified play is under way
+  native::Handle window = nullptr;  // receives that play's notification
+  uint64_t startedAt = 0;
+  uint64_t order = 0;
+};
+
+struct Tray {
+  TCoolTrayIcon* icon;
+  bool present = false;
+  std::string hint;
+};
+
+struct World {
+  std::filesystem::path root;
+  std::string currentDir;
+  uint64_t now = 0;  // virtual milliseconds since Reset
+  uint64_t clockBase = 0;  // time of day when now was 0
+  uint64_t order = 0;
+
+  std::map<uintptr_t, Node> nodes;
+  uintptr_t focus = 0;
+  std::vector<uintptr_t> modalOwners;  // one per open box, innermost last
+  bool mouseDown = false;
+  bool startedMinimized = false;
+
+  std::deque<std::function<void()>> pending;
+  bool quit = false;
+  std::map<uintptr_t, Timer> timers;
+
+  std::map<uint32_t, Device> devices;
+  uint32_t lastDevice = 0;
+  std::map<std::string, uint32_t> durations;  // by FileKey
+  std::map<std::string, int> plays;  // by FileKey
+  bool refusePlay = false;
+
+  std::map<uintptr_t, Tray> trays;
+  bool shellRunning = true;
+  int menusOpened = 0;
+
+  std::set<std::string> readOnly;  // by FileKey
+  bool platformNT = true;
+  bool shutdownEnabled = false;
+
+  std::vector<Box> boxes;
+  std::vector<native::OpenFileArgs> fileDialogs;
+  std::vector<Launch> launches;
+  std::vector<std::string> sessionCalls;
+
+  std::function<void(const Box&)> onBox;
+  std::function<bool(native::OpenFileArgs&)> onFileDialog;
+  std::function<TMenuItem*(TMenuItem&)> onMenu;
+};
+
+World& W();
+uintptr_t NewId();  // handles are never reused, so a stale one finds nothing
+inline uintptr_t Id(native::Handle handle) { return reinterpret_cast<uintptr_t>(handle); }
+inline native::Handle AsHandle(uintptr_t id) { return reinterpret_cast<native::Handle>(id); }
+uint64_t NextOrder();
+void Post(std::function<void()> call);
+
+Node* FindNode(uintptr_t id);
+template <class T>
+T* ControlOf(uintptr_t id) {
+  Node* node = FindNode(id);
+  return node ? dynamic_cast<T*>(node->control) : nullptr;
+}
+
+// A full Windows path, "C:\a\b", resolved against the current folder.
+std::string FullPath(const std::string& windowsPath);
+// Names one file whatever the letter case of the path that names it.
+std::string FileKey(const std::string& windowsPath);
+
+uint32_t PositionOf(const Device& device);
+void EndPlay(uint32_t deviceId);  // a play reached the end of its file
+void MakeFolders();  // the folders every fresh world has
+
+}  // namespace sim::detail
