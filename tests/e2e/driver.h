@@ -1,0 +1,135 @@
+// Drives the real alarm-clock program from a separate Windows test process:
+// starts it in a fresh folder, finds its windows and controls by name, reads
+// their state, and gives it real mouse and keyboard input. Meant for Wine's
+// virtual desktop (one prefix, one desktop, taskbar and tray), see
+// scripts/wine-run.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// Polls pred every 20 ms until it holds; false if timeoutMs passed first.
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+
+// ---- Windows and controls -------------------------------------------------
+
+// The name the program gave a window: its "VclName" property holds a global
+// atom whose text is the name. Empty if it has none.
+std::string NameOf(HWND hwnd);
+// root itself or the first descendant of root named name; nullptr if none.
+HWND FindControl(HWND root, const std::string& name);
+// Waits up to timeoutMs for FindControl to succeed.
+HWND WaitForControl(HWND root, const std::string& name, DWORD timeoutMs = 5000);
+
+std::string ClassOf(HWND hwnd);
+// The window's text through WM_GETTEXT, so edits show what was typed.
+std::string TextOf(HWND hwnd);
+bool IsChecked(HWND hwnd);  // check box or radio button is checked
+bool IsVisibleAndEnabled(HWND hwnd);
+RECT WindowRect(HWND hwnd);  // screen coordinates
+RECT ClientRectOnScreen(HWND hwnd);
+POINT CenterOf(const RECT& r);
+
+// Top-level windows of process pid (visible or not), optionally of one class.
+std::vector<HWND> TopWindows(DWORD pid, const char* className = nullptr);
+// The control that has the keyboard focus in the thread owning hwnd.
+HWND FocusOf(HWND hwnd);
+
+// ---- Message boxes (top-level "#32770" windows) ---------------------------
+
+std::vector<HWND> MessageBoxes(DWORD pid);  // visible ones only
+// Waits for a visible message box of pid; nullptr on timeout.
+HWND WaitForMessageBox(DWORD pid, DWORD timeoutMs = 5000);
+std::string MessageBoxTitle(HWND box);
+// The texts of its Static children that have text, joined with "\n".
+std::string MessageBoxText(HWND box);
+// Presses the button with this id (IDOK, IDYES, ...); true once the box is gone.
+bool PressButton(HWND box, int id, DWORD timeoutMs = 5000);
+inline bool PressOk(HWND box) { return PressButton(box, IDOK); }
+
+// ---- Real input (SendInput, as if from the mouse and keyboard) ------------
+
+// Makes hwnd's top-level window the foreground window.
+bool BringToFront(HWND hwnd);
+// Moves the pointer to a screen position and clicks there.
+void ClickAt(POINT screen, bool rightButton = false);
+// Clicks the centre of hwnd (after bringing its window to the front).
+void Click(HWND hwnd, bool rightButton = false);
+// Presses and releases a virtual key, holding the given modifier keys
+// (e.g. {VK_CONTROL}) meanwhile.
+void PressKey(WORD vk, const std::vector<WORD>& modifiers = {});
+// Types text into whatever has the keyboard focus.
+void TypeText(const std::string& text);
+
+// ---- Tray ------------------------------------------------------------------
+
+struct TrayIcon {
+    RECT rect;        // screen coordinates
+    std::string tip;  // tooltip text
+};
+// Icons shown in the notification area of the desktop's taskbar, right to left.
+std::vector<TrayIcon> TrayIcons();
+// Waits for a shown tray icon whose tooltip contains tipPart ("" = any).
+bool WaitForTrayIcon(const std::string& tipPart, TrayIcon* found, DWORD timeoutMs = 5000);
+// Clicks the icon; false if there is none.
+bool ClickTrayIcon(const std::string& tipPart, bool rightButton = false);
+// The visible popup menu ("#32768") of process pid, if any.
+HWND OpenMenu(DWORD pid);
+HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
+
+// ---- The program under test ------------------------------------------------
+
+class AppUnderTest {
+public:
+    struct Options {
+        std::string exePath;  // Windows or Linux (Z:) path of the program
+        // Files written into the program folder before start: relative path
+        // (e.g. "Lang\\English.ini") and content.
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string args;  // command line after the program name
+        // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss";
+        // empty keeps the real clock. Needs libfaketime (see driver.cpp).
+        std::string clockStart;
+        DWORD startTimeoutMs = 20000;
+    };
+
+    // Starts the program and waits for its main window; throws
+    // std::runtime_error if it cannot.
+    explicit AppUnderTest(const Options& options);
+    ~AppUnderTest();
+    AppUnderTest(const AppUnderTest&) = delete;
+    AppUnderTest& operator=(const AppUnderTest&) = delete;
+
+    HANDLE Process() const { return process_; }
+    DWORD Pid() const { return pid_; }
+    const std::string& Folder() const { return folder_; }  // ends without '\'
+    HWND MainWindow() const { return main_; }
+    // Real milliseconds the program's clock is ahead (negative: behind).
+    long long ClockOffsetMs() const { return clockOffsetMs_; }
+
+    bool Running() const;
+    // Waits for the process to end by itself; false on timeout.
+    bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+    std::string Path(const std::string& relative) const;  // Folder() + "\\" + relative
+    bool HasFile(const std::string& relative) const;
+    std::string ReadFile(const std::string& relative) const;  // "" if missing
+    void WriteFile(const std::string& relative, const std::string& content) const;
+
+private:
+    std::string folder_, workDir_;
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+    HWND main_ = nullptr;
+    long long clockOffsetMs_ = 0;
+};
+
+// Local time of the program's clock now (real time shifted by the offset).
+SYSTEMTIME AppLocalTime(const AppUnderTest& app);
+
+}  // namespace e2e
