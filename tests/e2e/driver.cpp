@@ -28,7 +28,8 @@ ULONGLONG Now100ns() {
 }
 
 void Fail(const std::string& what) {
-    throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
+    DWORD error = GetLastError();
+    throw std::runtime_error(what + " (error " + std::to_string(error) + ")");
 }
 
 // A new, empty folder under the Windows temp folder.
@@ -305,7 +306,6 @@ bool PressButton(HWND box, int id, DWORD timeoutMs) {
 bool BringToFront(HWND hwnd) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     if (GetForegroundWindow() == top) return true;
-    // Wine lets any process set the foreground window.
     SetForegroundWindow(top);
     return WaitFor([&] { return GetForegroundWindow() == top; }, 2000);
 }
@@ -511,12 +511,13 @@ HWND WaitForMenu(DWORD pid, DWORD timeoutMs) {
 // Such a start yields no process handle; the program is found by its image.
 
 AppUnderTest::AppUnderTest(const Options& options) {
-    std::string exeName = options.exePath.substr(options.exePath.find_last_of("\\/") + 1);
+    std::string source = options.exePath[0] == '/' ? UnixToDos(options.exePath) : options.exePath;
+    std::string exeName = source.substr(source.find_last_of("\\/") + 1);
     folder_ = MakeTempFolder("app");
     workDir_ = MakeTempFolder("cwd");
     try {
         std::string exe = Path(exeName);
-        if (!CopyFileA(options.exePath.c_str(), exe.c_str(), FALSE)) Fail("cannot copy " + options.exePath);
+        if (!CopyFileA(source.c_str(), exe.c_str(), FALSE)) Fail("cannot copy " + source);
         for (const auto& file : options.files) WriteFile(file.first, file.second);
 
         std::string cmd = "\"" + exe + "\"" + (options.args.empty() ? "" : " " + options.args);

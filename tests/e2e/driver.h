@@ -55,7 +55,8 @@ inline bool PressOk(HWND box) { return PressButton(box, IDOK); }
 
 // ---- Real input (SendInput, as if from the mouse and keyboard) ------------
 
-// Makes hwnd's top-level window the foreground window.
+// Makes hwnd's top-level window the foreground window, the one that gets
+// the keys. Wine lets any process do this.
 bool BringToFront(HWND hwnd);
 // Moves the pointer to a screen position and clicks there.
 void ClickAt(POINT screen, bool rightButton = false);
@@ -79,7 +80,10 @@ std::vector<TrayIcon> TrayIcons();
 bool WaitForTrayIcon(const std::string& tipPart, TrayIcon* found, DWORD timeoutMs = 5000);
 // Clicks the icon; false if there is none.
 bool ClickTrayIcon(const std::string& tipPart, bool rightButton = false);
-// The visible popup menu ("#32768") of process pid, if any.
+// The visible popup menu ("#32768") of process pid, if any. Drive it with
+// PressKey (VK_DOWN, VK_RETURN, ...). Keys reach it only if the program made
+// its window the foreground one before opening it, as Windows requires too
+// (BringToFront(menu) would force it, hiding that mistake).
 HWND OpenMenu(DWORD pid);
 HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
 
@@ -88,7 +92,7 @@ HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
 class AppUnderTest {
 public:
     struct Options {
-        std::string exePath;  // Windows or Linux (Z:) path of the program
+        std::string exePath;  // the program: a Windows path, or a Linux one ("/...", seen through Z:)
         // Files written into the program folder before start: relative path
         // (e.g. "Lang\\English.ini") and content.
         std::vector<std::pair<std::string, std::string>> files;
