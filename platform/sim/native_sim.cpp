@@ -1,17 +1,13 @@
 // The headless backend: windows are plain nodes, time is virtual, and the user
-// is a script. This file holds the world, windows and focus, modal boxes, the
-// message queue, timers and the scripted user; files_sim.cpp the file system and
-// profiles; devices_sim.cpp media, tray, shell and session.
+// is a script. This file holds the world, windows and focus, modal boxes and
+// the scripted user; clock_sim.cpp the clock, timers and posted calls;
+// files_sim.cpp the file system and profiles; devices_sim.cpp media, tray,
+// shell and session.
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
-#include <tuple>
 
 #include "platform/forms.h"
-#include "platform/mediaplayer.h"
-#include "platform/menus.h"
 #include "platform/sim/world.h"
-#include "platform/timer.h"
 
 namespace sim::detail {
 
@@ -75,11 +71,11 @@ bool Within(uintptr_t id, uintptr_t ancestor) {
 
 // Shown on the screen: it and its parents visible, its window not minimised.
 bool Showing(uintptr_t id) {
-  Node* node = FindNode(id);
-  for (; node; node = FindNode(node->parent)) {
+  if (!FindNode(id)) return false;
+  for (Node* node = FindNode(id); node; node = FindNode(node->parent)) {
     if (!node->visible || node->minimized) return false;
   }
-  return FindNode(id) != nullptr;
+  return true;
 }
 
 bool EnabledChain(uintptr_t id) {
@@ -112,8 +108,11 @@ void ClearFocusWithin(uintptr_t id) {
 }
 
 void Clicked(uintptr_t id) {
-  if (auto* button = ControlOf<TButton>(id)) button->NativeClicked();
-  if (auto* box = ControlOf<TCheckBox>(id)) box->NativeClicked();
+  if (auto* button = ControlOf<TButton>(id)) {
+    button->NativeClicked();
+  } else if (auto* box = ControlOf<TCheckBox>(id)) {
+    box->NativeClicked();
+  }
 }
 
 bool TakesFocus(const Node& node) {
@@ -256,105 +255,9 @@ bool OpenFileDialog(OpenFileArgs& args) {
   return Modal(args.owner, [&] { return handler ? handler(args) : false; });
 }
 
-// ---- message loop
-
-void RunMessageLoop() { sim::RunPending(); }
-void QuitMessageLoop() { W().quit = true; }
-void PostDeferred(std::function<void()> call) { Post(std::move(call)); }
-
-// ---- timers
-
-Handle StartTimer(TTimer& timer, unsigned milliseconds) {
-  unsigned interval = std::max(milliseconds, 10u);  // Windows' shortest timer
-  uintptr_t id = NewId();
-  W().timers[id] = Timer{&timer, interval, W().now + interval, NextOrder()};
-  return AsHandle(id);
-}
-
-void StopTimer(Handle timer) { W().timers.erase(Id(timer)); }
-
-SystemTime GetLocalTime() {
-  uint64_t ms = (W().clockBase + W().now) % kDay;
-  return SystemTime{static_cast<uint16_t>(ms / 3600000), static_cast<uint16_t>(ms / 60000 % 60),
-                    static_cast<uint16_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000)};
-}
-
 }  // namespace native
 
-// ---- time
-
-namespace {
-
-struct Due {
-  uint64_t at, order;
-  uintptr_t id;
-  bool timer;  // else the end of a play
-};
-
-std::optional<Due> NextDue(uint64_t limit) {
-  std::optional<Due> next;
-  auto consider = [&](Due due) {
-    if (due.at > limit) return;
-    if (!next || std::tie(due.at, due.order) < std::tie(next->at, next->order)) next = due;
-  };
-  for (auto& [id, timer] : W().timers) consider({timer.due, timer.order, id, true});
-  for (auto& [id, device] : W().devices) {
-    if (device.playing) {
-      consider({device.startedAt + (device.length - device.position), device.order, id, false});
-    }
-  }
-  return next;
-}
-
-void Tick(uintptr_t id) {
-  auto found = W().timers.find(id);
-  if (found == W().timers.end()) return;
-  // Rescheduled before the handler runs: a nested loop inside it ticks on.
-  found->second.due += found->second.interval;
-  found->second.order = NextOrder();
-  found->second.timer->NativeTick();
-}
-
-}  // namespace
-
 namespace sim {
-
-void RunPending() {
-  auto& pending = W().pending;
-  while (!pending.empty()) {
-    auto call = std::move(pending.front());
-    pending.pop_front();
-    call();
-  }
-}
-
-void Advance(uint32_t milliseconds) {
-  uint64_t target = W().now + milliseconds;
-  RunPending();
-  while (auto due = NextDue(target)) {
-    W().now = std::max(W().now, due->at);
-    if (due->timer) {
-      Tick(due->id);
-    } else {
-      EndPlay(static_cast<uint32_t>(due->id));
-    }
-    RunPending();
-  }
-  W().now = std::max(W().now, target);  // a nested Advance may have gone further
-}
-
-void SetTime(int hour, int minute, int second, int milliseconds) {
-  uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 + milliseconds;
-  W().clockBase = (wanted % kDay + kDay - W().now % kDay) % kDay;
-}
-
-void AdvanceTo(int hour, int minute, int second) {
-  uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 % kDay;
-  uint64_t current = (W().clockBase + W().now) % kDay;
-  Advance(static_cast<uint32_t>((wanted + kDay - current) % kDay));
-}
-
-bool QuitRequested() { return W().quit; }
 
 void Reset() {
   bool first = !started;
