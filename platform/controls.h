@@ -37,7 +37,7 @@ class TControl : public TComponent {
   void SetCaption(const std::string& text);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool Visible() const { return spec_.visible; }
+  virtual bool Visible() const { return spec_.visible; }
 
  protected:
   void CreateNative();

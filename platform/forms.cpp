@@ -166,13 +166,18 @@ TApplication::TApplication() : TComponent(nullptr, "Application") {}
 
 TApplication::~TApplication() { ReleaseForms(); }
 
+void TApplication::ShowMainForm() {
+  if (!mainForm_) return;
+  if (native::StartedMinimized()) {
+    Minimize();
+  } else {
+    mainForm_->Show();
+  }
+}
+
 void TApplication::Run() {
   if (mainForm_) {
-    if (native::StartedMinimized()) {
-      Minimize();
-    } else {
-      mainForm_->Show();
-    }
+    ShowMainForm();
     native::RunMessageLoop();
   }
   ReleaseForms();

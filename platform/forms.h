@@ -23,6 +23,7 @@ class TForm : public TWinControl {
   void Show();
   void Hide();
   bool Showing() const { return showing_; }
+  bool Visible() const override { return showing_; }
   bool Minimized() const;
   void Restore();  // a minimised window becomes normal
   void BringToFront();
@@ -66,6 +67,7 @@ class TApplication : public TComponent {
     reference = new T(this);
     if (!mainForm_) mainForm_ = reference;
   }
+  void ShowMainForm();  // as the program was started: shown, or minimised
   void Run();  // shows the main form, runs the message loop, releases the forms
   void Terminate();
   void ReleaseForms();

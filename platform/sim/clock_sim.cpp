@@ -15,7 +15,7 @@ namespace native {
 
 void RunMessageLoop() { sim::RunPending(); }
 void QuitMessageLoop() { W().quit = true; }
-void PostDeferred(std::function<void()> call) { Post(std::move(call)); }
+void PostDeferred(std::function<void()> call) { W().deferred.push_back(std::move(call)); }
 
 // ---- timers
 
@@ -76,9 +76,11 @@ namespace sim {
 
 void RunPending() {
   auto& pending = W().pending;
-  while (!pending.empty()) {
-    auto call = std::move(pending.front());
-    pending.pop_front();
+  auto& deferred = W().deferred;
+  while (!pending.empty() || (!deferred.empty() && OpenBoxes() == 0)) {
+    auto& queue = pending.empty() ? deferred : pending;
+    auto call = std::move(queue.front());
+    queue.pop_front();
     call();
   }
 }

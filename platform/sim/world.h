@@ -51,7 +51,8 @@ struct World {
   bool mouseDown = false;
   bool startedMinimized = false;
 
-  std::deque<std::function<void()>> pending;
+  std::deque<std::function<void()>> pending;   // posted messages: run in nested loops too
+  std::deque<std::function<void()>> deferred;  // run only at the top level, no box open
   bool quit = false;
   std::map<uintptr_t, Timer> timers;
 

@@ -1,0 +1,13 @@
+#include "platform/sim/sim.h"
+#include "tests/support/test_files.h"
+
+namespace testfiles {
+std::string FreshFolder() {
+  sim::Reset();
+  sim::MakeDir("C:\\Test");
+  return "C:\\Test\\";
+}
+void Write(const std::string& path, const std::string& bytes) { sim::WriteFile(path, bytes); }
+std::string Read(const std::string& path) { return sim::ReadFile(path); }
+void SetReadOnly(const std::string& path) { sim::SetReadOnly(path, true); }
+}  // namespace testfiles

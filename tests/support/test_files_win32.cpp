@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/test_files.h"
+
+namespace testfiles {
+std::string FreshFolder() {
+  static int made = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string folder = std::string(temp) + "destolo-test-" + std::to_string(GetCurrentProcessId()) +
+                       "-" + std::to_string(++made) + "\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+void SetReadOnly(const std::string& path) {
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+}  // namespace testfiles

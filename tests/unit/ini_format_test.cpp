@@ -1,0 +1,97 @@
+// The profile (INI) format the options and language files rely on. The same
+// cases run against the simulated reader/writer and, under Wine, against the
+// Windows profile API, so the two cannot drift apart.
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/inifiles.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+struct ReadCase {
+  const char* name;
+  const char* file;  // nullptr: no file at all
+  const char* section;
+  const char* key;
+  std::string expected;
+};
+
+const ReadCase kReads[] = {
+    {"missing file", nullptr, "Destolo", "Language", "DEFAULT"},
+    {"missing section", "[Other]\r\nLanguage=Deutsch\r\n", "Destolo", "Language", "DEFAULT"},
+    {"missing key", "[Destolo]\r\nSound file=a.wav\r\n", "Destolo", "Language", "DEFAULT"},
+    {"empty value is not the default", "[Destolo]\r\nLanguage=\r\n", "Destolo", "Language", ""},
+    {"names match whatever their case", "[destolo]\r\nlanguage=Deutsch\r\n", "Destolo",
+     "Language", "Deutsch"},
+    {"blanks trimmed", "[Destolo]\r\nLanguage=   Deutsch  \r\n", "Destolo", "Language", "Deutsch"},
+    {"double quotes dropped", "[Destolo]\r\nLanguage=\"Deutsch\"\r\n", "Destolo", "Language",
+     "Deutsch"},
+    {"single quotes dropped", "[Destolo]\r\nLanguage='Deutsch'\r\n", "Destolo", "Language",
+     "Deutsch"},
+    {"blanks inside kept", "[Destolo]\r\nSound file=C:\\My Music\\a b.wav\r\n", "Destolo",
+     "Sound file", "C:\\My Music\\a b.wav"},
+    {"long value cut to 2047", nullptr, "Destolo", "Sound file", std::string(2047, 'x')},
+};
+
+class IniFormat : public ::testing::Test {
+ protected:
+  void SetUp() override { path_ = testfiles::FreshFolder() + "opzioni.ini"; }
+  std::string path_;
+};
+
+TEST_F(IniFormat, Reads) {
+  for (const ReadCase& c : kReads) {
+    SCOPED_TRACE(c.name);
+    path_ = testfiles::FreshFolder() + "opzioni.ini";
+    if (c.file) testfiles::Write(path_, c.file);
+    if (c.expected.size() == 2047) {
+      testfiles::Write(path_, "[Destolo]\r\nSound file=" + std::string(3000, 'x') + "\r\n");
+    }
+    EXPECT_EQ(TIniFile(path_).ReadString(c.section, c.key, "DEFAULT"), c.expected);
+  }
+}
+
+TEST_F(IniFormat, WriteCreatesFileSectionAndKey) {
+  TIniFile ini(path_);
+  ini.WriteString("Destolo", "Sound file", "");
+  EXPECT_EQ(testfiles::Read(path_), "[Destolo]\r\nSound file=\r\n");
+  EXPECT_EQ(ini.ReadString("Destolo", "Sound file", "DEFAULT"), "");
+}
+
+TEST_F(IniFormat, WriteReplacesItsKeyAndKeepsEveryOtherLine) {
+  const std::string before =
+      "; written by hand\r\n[Other]\r\nLanguage=Nope\r\n\r\n[Destolo]\r\nLanguage=English\r\n"
+      "Sound file=old.wav\r\nSoftware file=run.exe\r\n";
+  testfiles::Write(path_, before);
+  TIniFile ini(path_);
+  ini.WriteString("Destolo", "Sound file", "new.wav");
+  ini.WriteString("Destolo", "Language", "Deutsch");
+  EXPECT_EQ(testfiles::Read(path_),
+            "; written by hand\r\n[Other]\r\nLanguage=Nope\r\n\r\n[Destolo]\r\nLanguage=Deutsch\r\n"
+            "Sound file=new.wav\r\nSoftware file=run.exe\r\n");
+  EXPECT_EQ(ini.ReadString("Other", "Language", ""), "Nope");
+}
+
+TEST_F(IniFormat, WriteAddsAMissingKeyToItsSection) {
+  testfiles::Write(path_, "[Destolo]\r\nLanguage=English\r\n[Other]\r\nx=1\r\n");
+  TIniFile(path_).WriteString("Destolo", "Software file", "C:\\run.exe");
+  EXPECT_EQ(TIniFile(path_).ReadString("Destolo", "Software file", ""), "C:\\run.exe");
+  EXPECT_EQ(TIniFile(path_).ReadString("Other", "x", ""), "1");
+  EXPECT_EQ(TIniFile(path_).ReadString("Destolo", "Language", ""), "English");
+}
+
+TEST_F(IniFormat, RefusedWriteRaisesWithThePath) {
+  testfiles::Write(path_, "[Destolo]\r\nSound file=old.wav\r\n");
+  testfiles::SetReadOnly(path_);
+  TIniFile ini(path_);
+  try {
+    ini.WriteString("Destolo", "Sound file", "new.wav");
+    FAIL() << "the write went through";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), "Unable to write to " + path_);
+  }
+  EXPECT_EQ(ini.ReadString("Destolo", "Sound file", ""), "old.wav");
+}
+
+}  // namespace

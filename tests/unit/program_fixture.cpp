@@ -1,0 +1,64 @@
+#include "tests/unit/program_fixture.h"
+
+#include <sstream>
+
+const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
+const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
+
+void ProgramTest::SetUp() {
+  sim::Reset();
+  Form1 = nullptr;
+  AlarmHour.clear();
+  AlarmMinute.clear();
+  SoftwareFile.clear();
+  SoundFile.clear();
+  DialogStrings = {};
+  SoundPlaying = false;
+  HideOnClose = false;
+  sim::WriteFile(kSound, "RIFF");
+  sim::WriteFile(kProgram, "MZ");
+}
+
+void ProgramTest::TearDown() {
+  Application->ReleaseForms();
+  Form1 = nullptr;
+}
+
+std::string ProgramTest::LanguageText(const std::string& prefix) {
+  const char* form[] = {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm",
+                        "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware",
+                        "CheckBoxAlarm", "CheckBoxSoftware", "CheckBoxShutdown",
+                        "CheckBoxRestart"};
+  const char* tray[] = {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware",
+                        "ActiveShutDown", "ActiveRestart", "Exit"};
+  std::ostringstream text;
+  text << "[Form1]\r\n";
+  for (const char* key : form) text << key << "=" << prefix << key << "\r\n";
+  text << "[Trayicon]\r\n";
+  for (const char* key : tray) text << key << "=" << prefix << key << "\r\n";
+  text << "[Dialog]\r\n";
+  for (int i = 1; i <= 5; ++i) text << "string0" << i << "=" << prefix << "string0" << i << "\r\n";
+  return text.str();
+}
+
+void ProgramTest::InstallLanguage(const std::string& fileName, const std::string& prefix) {
+  sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageText(prefix));
+}
+
+void ProgramTest::StoreUsablePaths() {
+  sim::WriteFile(kOptions, "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram +
+                               "\r\n");
+}
+
+void ProgramTest::Start() {
+  Application->Initialize();
+  Application->Title = "Destolo 2.1";
+  Application->CreateForm(Form1);
+  Application->ShowMainForm();
+}
+
+std::vector<std::string> ProgramTest::BoxTexts() const {
+  std::vector<std::string> texts;
+  for (const sim::Box& box : sim::Boxes()) texts.push_back(box.text);
+  return texts;
+}
