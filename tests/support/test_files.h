@@ -1,5 +1,5 @@
 // Files for tests that run on both backends: a fresh folder, raw reads and
-// writes, and a read-only mark, all with Windows paths.
+// writes, all with Windows paths.
 #pragma once
 #include <string>
 
@@ -7,5 +7,4 @@ namespace testfiles {
 std::string FreshFolder();  // ends with its separator
 void Write(const std::string& path, const std::string& bytes);
 std::string Read(const std::string& path);  // "" when missing
-void SetReadOnly(const std::string& path);
 }  // namespace testfiles

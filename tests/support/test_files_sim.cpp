@@ -9,5 +9,4 @@ std::string FreshFolder() {
 }
 void Write(const std::string& path, const std::string& bytes) { sim::WriteFile(path, bytes); }
 std::string Read(const std::string& path) { return sim::ReadFile(path); }
-void SetReadOnly(const std::string& path) { sim::SetReadOnly(path, true); }
 }  // namespace testfiles

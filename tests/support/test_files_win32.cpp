@@ -24,7 +24,4 @@ std::string Read(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-void SetReadOnly(const std::string& path) {
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
-}
 }  // namespace testfiles

@@ -1,0 +1,29 @@
+#!/bin/bash
+# Installs what is missing, builds the three builds and runs every test:
+#   host  - the program on the simulated backend, with the unit tests;
+#   win32 - the 32-bit exe: built warning-free, its imports checked;
+#   win64 - the 64-bit exe and the tests that drive it under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+build() {  # build DIR [cmake options...]
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DDESTOLO_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+}
+build build/host
+build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+
+(cd build/host && ctest --output-on-failure)
+(cd build/win32 && ctest --output-on-failure)
+
+# One X display and one template prefix for all Windows tests; each test
+# program still runs in a fresh copy of the prefix.
+. scripts/wine-session.sh
+wine_session_start build/wine
+trap wine_session_stop EXIT
+(cd build/win64 && ctest --output-on-failure)

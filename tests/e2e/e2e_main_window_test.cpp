@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "tests/e2e/driver.h"
+TEST(Placeholder, Builds) {}
