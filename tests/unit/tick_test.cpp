@@ -1,0 +1,184 @@
+// The clock tick: the display, the whole-text comparison with the armed time,
+// and the firing of the armed actions in their fixed order.
+#include "tests/unit/program_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class TickTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    InstallLanguage("English.ini", "EN-");
+    StoreUsablePaths();
+    Start();
+  }
+  // Arms an action without its reaction, as the tick sees the boxes.
+  void Arm(TCheckBox* box) {
+    auto reaction = box->OnClick;
+    box->OnClick = nullptr;
+    box->SetChecked(true);
+    box->OnClick = reaction;
+  }
+  // One tick of the window's timer with the clock at h:m:s.
+  void TickAt(int h, int m, int s) {
+    sim::SetTime(h, m, s, 0);
+    Form1->Timer1->NativeTick();
+  }
+  size_t Fired() { return sim::Launches().size(); }
+};
+
+TEST_F(TickTest, DisplayShowsTheTimeWithoutLeadingZeros) {
+  sim::SetTime(9, 5, 59, 500);
+  sim::Advance(1000);
+  EXPECT_EQ(Form1->edtOrario->Text(), "9:6:0");
+  sim::SetTime(23, 59, 58, 500);
+  sim::Advance(1000);
+  EXPECT_EQ(Form1->edtOrario->Text(), "23:59:59");
+  sim::SetTime(23, 59, 59, 500);
+  sim::Advance(1000);
+  EXPECT_EQ(Form1->edtOrario->Text(), "0:0:0");
+}
+
+struct MatchCase {
+  const char* hour;
+  const char* minute;
+  int h, m, s;
+  bool fires;
+};
+
+TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
+  const MatchCase cases[] = {
+      {"0", "0", 0, 0, 0, true},     // the start-up values fire at midnight
+      {"7", "30", 7, 30, 0, true},
+      {"7", "30", 7, 30, 1, false},  // second 1 only updates the display
+      {"07", "30", 7, 30, 0, false}, // a leading zero never matches
+      {"7", "05", 7, 5, 0, false},
+      {"7", "5", 7, 5, 0, true},
+      {"23", "59", 23, 59, 0, true},
+      {"23", "59", 11, 59, 0, false},
+  };
+  Arm(Form1->cbProg);
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(std::string(c.hour) + ":" + c.minute);
+    AlarmHour = c.hour;
+    AlarmMinute = c.minute;
+    size_t before = Fired();
+    TickAt(c.h, c.m, c.s);
+    EXPECT_EQ(Fired() - before, c.fires ? 1u : 0u);
+  }
+}
+
+TEST_F(TickTest, TwoTicksWithinSecondZeroBothFire) {
+  Arm(Form1->cbProg);
+  AlarmHour = "6";
+  AlarmMinute = "0";
+  sim::SetTime(6, 0, 0, 100);
+  Form1->Timer1->NativeTick();
+  sim::SetTime(6, 0, 0, 900);
+  Form1->Timer1->NativeTick();
+  EXPECT_EQ(Fired(), 2u);
+  EXPECT_TRUE(Form1->cbProg->Checked()) << "firing leaves the boxes armed";
+}
+
+TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {
+  Arm(Form1->cbProg);
+  Arm(Form1->cbAllarme);
+  TickAt(0, 0, 0);
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  const sim::Launch& launch = sim::Launches()[0];
+  EXPECT_EQ(launch.verb, "open");
+  EXPECT_EQ(launch.file, kProgram);
+  EXPECT_TRUE(launch.parametersNull);
+  EXPECT_EQ(launch.directory, "C:\\Tools");
+  EXPECT_EQ(launch.showCommand, 1);
+  EXPECT_EQ(launch.owner, native::GetDesktopWindow());
+  ASSERT_EQ(sim::Devices().size(), 1u);
+  EXPECT_TRUE(sim::Devices()[0].playing);
+  EXPECT_EQ(sim::Devices()[0].file, kSound);
+  EXPECT_TRUE(SoundPlaying);
+}
+
+TEST_F(TickTest, AMissingProgramsBoxHoldsTheSoundBackWhileTicksGoOn) {
+  Arm(Form1->cbProg);
+  Arm(Form1->cbAllarme);
+  SoftwareFile = "C:\\Tools\\gone.exe";
+  Strings clockDuringBox;
+  bool soundDuringBox = true;
+  sim::OnBox([&](const sim::Box&) {
+    sim::Advance(2000);
+    clockDuringBox.push_back(Form1->edtOrario->Text());
+    soundDuringBox = !sim::Devices().empty();
+  });
+  TickAt(0, 0, 0);
+  EXPECT_EQ(BoxTexts(), (Strings{"EN-string02"}));
+  ASSERT_EQ(clockDuringBox.size(), 1u);
+  EXPECT_NE(clockDuringBox[0], "0:0:0") << "the clock ran on inside the box";
+  EXPECT_FALSE(soundDuringBox);
+  ASSERT_EQ(sim::Devices().size(), 1u);
+  EXPECT_TRUE(sim::Devices()[0].playing);
+}
+
+TEST_F(TickTest, EachStepReadsItsBoxWhenItRuns) {
+  Arm(Form1->cbProg);
+  Arm(Form1->cbAllarme);
+  SoftwareFile.clear();
+  sim::OnBox([&](const sim::Box&) { Form1->cbAllarme->SetChecked(false); });
+  TickAt(0, 0, 0);
+  EXPECT_EQ(BoxTexts(), (Strings{"EN-string01"}));
+  EXPECT_TRUE(sim::Devices().empty()) << "the sound was disarmed while the box was open";
+}
+
+struct FolderCase {
+  const char* program;
+  const char* folder;
+};
+
+TEST_F(TickTest, TheProgramStartsInItsOwnFolder) {
+  const FolderCase cases[] = {
+      {"C:\\Tools\\wake.exe", "C:\\Tools"},
+      {"C:\\wake.exe", "C:\\"},
+      {"D:\\a\\b\\c.bat", "D:\\a\\b"},
+  };
+  Arm(Form1->cbProg);
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.program);
+    sim::WriteFile(c.program, "MZ");
+    SoftwareFile = c.program;
+    TickAt(0, 0, 0);
+    ASSERT_FALSE(sim::Launches().empty());
+    EXPECT_EQ(sim::Launches().back().directory, c.folder);
+  }
+}
+
+TEST_F(TickTest, MissingSoundOrNoneChosenIsReported) {
+  Arm(Form1->cbAllarme);
+  SoundFile = "C:\\Media\\gone.wav";
+  TickAt(0, 0, 0);
+  SoundFile.clear();
+  TickAt(0, 0, 0);
+  EXPECT_EQ(BoxTexts(), (Strings{"EN-string04", "EN-string03"}));
+  EXPECT_FALSE(SoundPlaying);
+}
+
+TEST_F(TickTest, ShutdownThenRestartAfterEnablingThePrivilege) {
+  Arm(Form1->cbArresta);
+  Arm(Form1->cbRiavvia);  // the arming rules never leave both armed
+  TickAt(0, 0, 0);
+  EXPECT_EQ(sim::SessionCalls(),
+            (Strings{"OpenProcessToken 40", "LookupPrivilegeValue SeShutdownPrivilege",
+                     "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle",
+                     "ExitWindowsEx 1", "ExitWindowsEx 2"}));
+}
+
+TEST_F(TickTest, ThePrivilegeIsEnabledAtEveryFiringOnNTOnly) {
+  TickAt(0, 0, 0);
+  EXPECT_EQ(sim::SessionCalls().size(), 4u) << "nothing armed, still the privilege";
+  sim::SetPlatformNT(false);
+  Arm(Form1->cbArresta);
+  TickAt(0, 0, 0);
+  EXPECT_EQ(sim::SessionCalls().size(), 4u) << "elsewhere nothing is asked of Windows";
+}
+
+}  // namespace
