@@ -1,6 +1,7 @@
 // The Windows backend: real windows and controls, timers, the tray, MCI, the
 // profile API, the file dialog, the shell and the session calls.
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <shellapi.h>
@@ -235,10 +236,24 @@ HWND Utility() {
   return utility;
 }
 
+// The layout is designed for 96 pixels per inch; at other densities every
+// position, size and font grows with it, so nothing is clipped or blurred.
+int Scaled(int designed) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return pixelsPerInch;
+  }();
+  return MulDiv(designed, dpi, 96);
+}
+
 void MakeFonts(const WindowSpec& form) {
   if (regularFont) return;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);  // the visual-style controls the manifest asks for
   auto make = [&](int weight) {
-    return CreateFontA(-form.fontHeight, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontA(-Scaled(form.fontHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, form.fontName.c_str());
   };
@@ -250,7 +265,7 @@ HWND CreateForm(const WindowSpec& spec) {
   MakeFonts(spec);
   Register(spec.className.c_str(), FormProc);
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  RECT outer{0, 0, spec.width, spec.height};
+  RECT outer{0, 0, Scaled(spec.width), Scaled(spec.height)};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
   return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, spec.left, spec.top,
                          outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
@@ -279,8 +294,9 @@ HWND CreateChild(HWND parent, const WindowSpec& spec) {
   }
   if (spec.visible) style |= WS_VISIBLE;
   if (!spec.enabled) style |= WS_DISABLED;
-  HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, spec.left, spec.top,
-                              spec.width, spec.height, parent, nullptr, instance, nullptr);
+  HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, Scaled(spec.left),
+                              Scaled(spec.top), Scaled(spec.width), Scaled(spec.height), parent,
+                              nullptr, instance, nullptr);
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec.bold ? boldFont : regularFont), 0);
   if (spec.kind == Kind::Edit && spec.maxLength > 0) SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
   return hwnd;
