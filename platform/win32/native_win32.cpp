@@ -11,6 +11,7 @@
 #undef GetVersionEx
 #undef LookupPrivilegeValue
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -267,9 +268,14 @@ HWND CreateForm(const WindowSpec& spec) {
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   RECT outer{0, 0, Scaled(spec.width), Scaled(spec.height)};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
-  return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, spec.left, spec.top,
-                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                         instance, nullptr);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  // Where designed, but moved in as far as needed to stay whole on the screen.
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = std::max<int>(work.left, std::min<int>(spec.left, work.right - width));
+  const int top = std::max<int>(work.top, std::min<int>(spec.top, work.bottom - height));
+  return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, left, top, width,
+                         height, nullptr, nullptr, instance, nullptr);
 }
 
 HWND CreateChild(HWND parent, const WindowSpec& spec) {
