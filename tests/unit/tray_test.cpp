@@ -1,0 +1,222 @@
+// Living in the tray: hiding, showing, the session end and exit; the tray
+// still reacts inside a message box; the icon survives a new taskbar.
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/unit/program_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class TrayTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    InstallLanguage("English.ini", "EN-");
+    StoreUsablePaths();
+  }
+};
+
+enum class State { Shown, InTray, Ended };
+
+const char* Name(State state) {
+  switch (state) {
+    case State::Shown: return "shown";
+    case State::InTray: return "in the tray";
+    case State::Ended: return "ended";
+  }
+  return "";
+}
+
+State Now() {
+  if (sim::QuitRequested()) return State::Ended;
+  return sim::IsVisible(*Form1) ? State::Shown : State::InTray;
+}
+
+// The user opens the tray menu and chooses the item with this caption.
+void ChooseFromTray(const std::string& caption) {
+  sim::OnMenu([caption](TMenuItem& root) { return sim::FindItem(root, caption); });
+  ASSERT_TRUE(sim::RightClickTray());
+}
+void ChooseShowWindow() { ChooseFromTray("EN-ShowWindow"); }
+void ChooseExit() { ChooseFromTray("EN-Exit"); }
+
+void QueryEndSession() { EXPECT_EQ(Form1->NativeQueryEndSession(), 1); }
+
+struct StateCase {
+  const char* name;
+  State from;
+  std::function<void()> event;
+  State to;
+  bool showsWindow = false;  // shows it and brings it to the front
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+class TrayStateTest : public TrayTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(TrayStateTest, EventLeadsFromStateToState) {
+  const StateCase& c = GetParam();
+  Start();
+  if (c.from == State::InTray) Form1->NativeCloseRequest();
+  ASSERT_EQ(Name(Now()), Name(c.from));
+  const int inFront = sim::NodeOf(*Form1)->broughtToFront;
+
+  c.event();
+
+  EXPECT_EQ(Name(Now()), Name(c.to));
+  EXPECT_TRUE(sim::TrayIconPresent());
+  EXPECT_TRUE(sim::Boxes().empty());
+  if (c.showsWindow) {
+    EXPECT_GT(sim::NodeOf(*Form1)->broughtToFront, inFront);
+    EXPECT_EQ(sim::Focused(), Form1->edtOra) << "the window is active again";
+  }
+  if (c.to == State::Ended) {
+    EXPECT_FALSE(sim::IsVisible(*Form1));
+    Application->ReleaseForms();  // as the end of the message loop does
+    EXPECT_FALSE(sim::TrayIconPresent()) << "the icon leaves with the window";
+  }
+}
+
+const StateCase kStateCases[] = {
+    {"CloseRequestHides", State::Shown, [] { Form1->NativeCloseRequest(); }, State::InTray},
+    {"CloseRequestInTrayStaysThere", State::InTray, [] { Form1->NativeCloseRequest(); },
+     State::InTray},
+    {"MinimiseHides", State::Shown, [] { Form1->NativeMinimizeRequest(); }, State::InTray},
+    {"TrayClickShows", State::InTray, [] { sim::ClickTray(); }, State::Shown, true},
+    {"TrayClickBringsAShownWindowToFront", State::Shown, [] { sim::ClickTray(); }, State::Shown, true},
+    {"DoubleClickShows", State::InTray, [] { sim::DoubleClickTray(); }, State::Shown, true},
+    {"ShowWindowItemShows", State::InTray, ChooseShowWindow, State::Shown, true},
+    {"ExitWhileShown", State::Shown, ChooseExit, State::Ended},
+    {"ExitFromTray", State::InTray, ChooseExit, State::Ended},
+    {"SessionQueryDoesNotHide", State::Shown, QueryEndSession, State::Shown},
+    {"SessionQueryInTrayDoesNotShow", State::InTray, QueryEndSession, State::InTray},
+    {"SessionQueryThenCloseEnds", State::Shown,
+     [] {
+       QueryEndSession();
+       Form1->NativeCloseRequest();
+     },
+     State::Ended},
+    {"SessionQueryInTrayThenCloseEnds", State::InTray,
+     [] {
+       QueryEndSession();
+       Form1->NativeCloseRequest();
+     },
+     State::Ended},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tray, TrayStateTest, ::testing::ValuesIn(kStateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrayTest, MinimisedWindowComesBackRestored) {
+  Start();
+  Form1->NativeMinimizeRequest();
+  ASSERT_TRUE(Application->Minimized());
+  sim::ClickTray();
+  EXPECT_FALSE(Application->Minimized());
+  EXPECT_FALSE(Form1->Minimized());
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+}
+
+TEST_F(TrayTest, CancelledSessionEndLeavesEveryCloseEndingTheProgram) {
+  Start();
+  QueryEndSession();
+  sim::Advance(60000);  // another program refused: the session goes on, and so does the clock
+  EXPECT_EQ(Form1->edtOrario->Text(), "12:1:0");
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+  EXPECT_FALSE(sim::QuitRequested());
+
+  Form1->NativeMinimizeRequest();  // minimising still hides
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+  sim::ClickTray();
+  Form1->NativeCloseRequest();
+  EXPECT_TRUE(sim::QuitRequested());
+}
+
+TEST_F(TrayTest, AlarmFiresWhileHidden) {
+  Start();
+  sim::Click(*Form1->cbAllarme);
+  sim::Click(*Form1->cbProg);
+  Form1->NativeCloseRequest();
+  sim::SetTime(23, 59, 59);
+  sim::Advance(1000);
+  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  EXPECT_EQ(sim::Launches()[0].file, kProgram);
+
+  sim::ClickTray();
+  Form1->NativeMinimizeRequest();  // minimised the same, the next day
+  sim::Advance(1000);
+  sim::AdvanceTo(0, 0, 0);
+  EXPECT_EQ(sim::Launches().size(), 2u);
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+}
+
+TEST_F(TrayTest, TrayWorksInsideAnOpenMessageBox) {
+  Start();
+  sim::Click(*Form1->cbProg);
+  sim::Click(*Form1->cbAllarme);
+  Form1->NativeCloseRequest();
+  std::filesystem::remove(sim::HostPath(kProgram));  // the firing will report it missing
+
+  bool shownInsideBox = false;
+  sim::OnBox([&](const sim::Box&) {
+    sim::ClickTray();
+    shownInsideBox = sim::IsVisible(*Form1);
+    ChooseFromTray("EN-ActiveAlarm");  // disarms the sound before its step runs
+  });
+  sim::SetTime(23, 59, 59);
+  sim::Advance(1000);
+
+  EXPECT_EQ(BoxTexts(), (Strings{"EN-string02"}));
+  EXPECT_TRUE(shownInsideBox);
+  EXPECT_FALSE(Form1->cbAllarme->Checked());
+  EXPECT_FALSE(Form1->Attivaallarme1->Checked);
+  EXPECT_EQ(sim::PlaysStarted(kSound), 0) << "the firing reads the box when its step runs";
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+}
+
+TEST_F(TrayTest, ExitInsideAnOpenMessageBoxEndsTheProgram) {
+  Start();
+  Form1->NativeCloseRequest();
+  sim::OnBox([](const sim::Box&) { ChooseExit(); });
+  Form1->edtOra->SetText("");  // an empty field warns when it is left
+  sim::ClickTray();
+  sim::PressKey(9);
+  EXPECT_EQ(BoxTexts(), (Strings{"EN-string05"}));
+  EXPECT_TRUE(sim::QuitRequested());
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+}
+
+TEST_F(TrayTest, NewTaskbarBringsTheIconBack) {
+  sim::SetShellRunning(false);
+  Start();  // the icon cannot be added while no shell runs
+  EXPECT_FALSE(sim::TrayIconPresent());
+  sim::SetShellRunning(true);
+  EXPECT_TRUE(sim::TrayIconPresent());
+  EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
+
+  Form1->NativeCloseRequest();
+  sim::SetShellRunning(false);  // the shell restarts while the window is in the tray
+  sim::SetShellRunning(true);
+  ASSERT_TRUE(sim::TrayIconPresent());
+  EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
+  sim::ClickTray();
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+}
+
+TEST_F(TrayTest, StartedMinimisedGoesStraightToTheTray) {
+  sim::SetStartedMinimized(true);
+  Start();
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+  EXPECT_TRUE(sim::TrayIconPresent());
+  sim::ClickTray();
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+  EXPECT_FALSE(Application->Minimized());
+}
+
+}  // namespace
