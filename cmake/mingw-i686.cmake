@@ -1,13 +1,6 @@
-# Cross build for 32-bit Windows with MinGW-w64. It cannot execute on these
-# machines: it is built, warning-free, and its import table is checked.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows. It cannot execute on these machines: it is
+# built warning-free and its import table is checked.
+set(MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(DESTOLO_OBJDUMP i686-w64-mingw32-objdump)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
 set(DESTOLO_NO_RUN ON)
