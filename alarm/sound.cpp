@@ -12,12 +12,12 @@ void TForm1::StopSound() {
   MediaPlayer1->FileName = SoundFile;  // may name another file than the one ringing
   try {
     MediaPlayer1->Open();  // closing the ringing device is what silences it
-  } catch (...) {
-    // The sound is silent all the same; without clearing the flag every
-    // later change of the alarm box would fail the same way.
-    SoundPlaying = false;
-    throw;
+    MediaPlayer1->Stop();
+  } catch (const std::exception& error) {
+    // The sound file is gone or unplayable, yet the sound is silent all the
+    // same: say so once, and let the reaction that stopped it finish, so
+    // the armed actions stay consistent.
+    Application->ShowException(error);
   }
-  MediaPlayer1->Stop();
   SoundPlaying = false;
 }

@@ -200,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ReopenCase{"UnplayableFileChosen", false, kNotRecognized, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SoundTest, AFailedStopStillLetsTheShutdownExcludeEverythingElse) {
+  Ring();
+  sim::Click(*Form1->cbProg);
+  std::filesystem::remove(sim::HostPath(kSound));
+  sim::Click(*Form1->cbArresta);  // unticks the ringing sound first
+  EXPECT_EQ(sim::Boxes().size(), 1u);
+  EXPECT_TRUE(sim::Devices().empty());
+  EXPECT_TRUE(Form1->cbArresta->Checked());
+  EXPECT_TRUE(Form1->AttivaArresta1->Checked);
+  EXPECT_FALSE(Form1->cbProg->Checked()) << "the shutdown excludes the program";
+  EXPECT_FALSE(Form1->Attivaprogramma1->Checked);
+  EXPECT_FALSE(Form1->cbAllarme->Checked());
+}
+
 class WindowDestroyedTest : public SoundTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WindowDestroyedTest, ClosesTheDevice) {
