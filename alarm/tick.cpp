@@ -22,8 +22,16 @@ void TForm1::Timer1Timer(TObject*) {
   const std::string second = IntToStr(now.second);
   edtOrario->SetText(hour + ":" + minute + ":" + second);
 
+  // A tick that comes late, after second 0 of the alarm minute, still fires
+  // when the tick before it fell in another minute: second 0 was skipped.
+  // The window's first tick catches nothing up.
+  const int minuteOfDay = now.hour * 60 + now.minute;
+  const bool skippedSecondZero = previousTickMinute_ >= 0 && previousTickMinute_ != minuteOfDay;
+  previousTickMinute_ = minuteOfDay;
+
   // Texts, compared whole: "07" never matches hour 7.
-  if (hour != AlarmHour || minute != AlarmMinute || second != "0") return;
+  if (hour != AlarmHour || minute != AlarmMinute) return;
+  if (second != "0" && !skippedSecondZero) return;
 
   // Each step reads its box when it runs: a message box of an earlier step
   // lets the user change them meanwhile.

@@ -137,6 +137,7 @@ void TForm1::LoadDesign() {
   }
 
   Timer1 = new TTimer(this, "Timer1");  // 1000 ms, enabled: ticks once its handler is set
+  Timer1->SetAlignedToSecond(true);  // the display shows the true second, alarms fire on time
 
   OpenDialog1 = new TOpenDialog(this, "OpenDialog1");
   OpenDialog1->Title = "Scegli...";

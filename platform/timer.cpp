@@ -2,6 +2,12 @@
 
 #include "platform/forms.h"
 
+namespace {
+// How long after a second begins an aligned tick comes: enough that the clock
+// surely reads the new second, little enough to be unnoticeable.
+constexpr unsigned kAfterBoundary = 5;
+}  // namespace
+
 TTimer::TTimer(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
 
 TTimer::~TTimer() { native::StopTimer(native_); }
@@ -21,13 +27,24 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
   Update();
 }
 
+void TTimer::SetAlignedToSecond(bool aligned) {
+  aligned_ = aligned;
+  Update();
+}
+
+unsigned TTimer::NextDelay() const {
+  if (!aligned_) return interval_;
+  return 1000 - native::GetLocalTime().milliseconds + kAfterBoundary;
+}
+
 void TTimer::Update() {
   native::StopTimer(native_);
   native_ = nullptr;
-  if (enabled_ && interval_ > 0 && onTimer_) native_ = native::StartTimer(*this, interval_);
+  if (enabled_ && interval_ > 0 && onTimer_) native_ = native::StartTimer(*this, NextDelay());
 }
 
 void TTimer::NativeTick() {
+  if (aligned_) Update();  // before the handler, so ticks go on inside its modal boxes
   Application->Guard([&] {
     if (onTimer_) onTimer_(this);
   });

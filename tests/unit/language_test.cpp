@@ -171,7 +171,7 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   sim::Click(*Form1->cbAllarme);
   sim::Click(*Form1->cbProg);
   sim::SetTime(7, 29, 59);
-  sim::Advance(1000);
+  sim::Advance(1010);
   ASSERT_TRUE(SoundPlaying);
   ASSERT_EQ(sim::Launches().size(), 1u);
   Form1->NativeCloseRequest();  // in the tray
@@ -230,6 +230,7 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
 
   sim::AdvanceTo(7, 30, 0);  // the old time fires nothing
+  sim::Advance(10);  // its tick comes just after the second begins
   EXPECT_EQ(sim::Launches().size(), 1u);
   EXPECT_TRUE(sim::Devices().empty());
 

@@ -136,7 +136,7 @@ TEST_F(PickerTest, RefusedWriteShowsTheErrorAndTheChoiceStaysInEffectForTheRun) 
   sim::Click(*Form1->cbAllarme);
   sim::Click(*Form1->cbProg);
   sim::SetTime(23, 59, 59);
-  sim::Advance(1000);
+  sim::Advance(1010);
   EXPECT_EQ(sim::PlaysStarted(kBell), 1);
   EXPECT_EQ(sim::PlaysStarted(kSound), 0);
   ASSERT_EQ(sim::Launches().size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(PickerTest, PickWhileTheSoundRingsLeavesItRingingUntilTheNextFiring) {
   Start();
   sim::Click(*Form1->cbAllarme);
   sim::SetTime(23, 59, 59);
-  sim::Advance(1000);  // 0:0:0, the start-up alarm time
+  sim::Advance(1010);  // 0:0:0, the start-up alarm time
   ASSERT_EQ(sim::PlaysStarted(kSound), 1);
 
   AnswerOk(kBell, 2, "");
@@ -167,6 +167,7 @@ TEST_F(PickerTest, PickWhileTheSoundRingsLeavesItRingingUntilTheNextFiring) {
   EXPECT_EQ(sim::PlaysStarted(kBell), 0);
 
   sim::AdvanceTo(0, 0, 0);  // the next day's firing plays the new choice
+  sim::Advance(10);  // its tick comes just after the second begins
   EXPECT_EQ(sim::PlaysStarted(kBell), 1);
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_EQ(sim::Devices()[0].file, kBell);

@@ -16,7 +16,7 @@ TEST_F(ProgramTest, FirstStartWarnsAboutProgramThenSoundBeforeTheWindowShows) {
   };
   std::vector<Seen> seen;
   sim::OnBox([&](const sim::Box&) {
-    sim::Advance(1000);  // the clock runs inside the box
+    sim::Advance(1010);  // the clock runs inside the box
     auto* clock = dynamic_cast<TEdit*>(sim::Find("edtOrario"));
     seen.push_back({sim::IsVisible(*sim::Find("Form1")->Form()), sim::TrayIconPresent(),
                     clock->Text()});
@@ -160,7 +160,7 @@ TEST_F(ProgramTest, AnErrorEndsItsHandlerAndIsShownWithAFullStop) {
   EXPECT_EQ(sim::Boxes()[0].text, "'ab' is not a valid integer value.");
   EXPECT_EQ(sim::Boxes()[0].title, "Destolo 2.1");
   EXPECT_TRUE(sim::Boxes()[0].error);
-  sim::Advance(1000);  // the program goes on
+  sim::Advance(1010);  // the program goes on
   EXPECT_EQ(Form1->edtOrario->Text(), "12:0:1");
 }
 

@@ -30,15 +30,13 @@ class TickTest : public ProgramTest {
 };
 
 TEST_F(TickTest, DisplayShowsTheTimeWithoutLeadingZeros) {
-  sim::SetTime(9, 5, 59, 500);
-  sim::Advance(1000);
-  EXPECT_EQ(Form1->edtOrario->Text(), "9:6:0");
-  sim::SetTime(23, 59, 58, 500);
-  sim::Advance(1000);
-  EXPECT_EQ(Form1->edtOrario->Text(), "23:59:59");
-  sim::SetTime(23, 59, 59, 500);
-  sim::Advance(1000);
-  EXPECT_EQ(Form1->edtOrario->Text(), "0:0:0");
+  const std::pair<int, const char*> cases[] = {
+      {(9 * 60 + 6) * 60, "9:6:0"}, {24 * 3600 - 1, "23:59:59"}, {0, "0:0:0"}, {45005, "12:30:5"}};
+  for (const auto& [secondOfDay, shown] : cases) {
+    sim::SetTime(secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+    Form1->Timer1->NativeTick();
+    EXPECT_EQ(Form1->edtOrario->Text(), shown);
+  }
 }
 
 struct MatchCase {

@@ -132,7 +132,7 @@ TEST_F(TimeEntryTest, EnteringAFieldDisarmsEverythingAndSilencesTheAlarm) {
   sim::Click(*Form1->cbAllarme);
   sim::Click(*Form1->cbProg);
   sim::SetTime(23, 59, 59, 500);
-  sim::Advance(1000);
+  sim::Advance(1010);
   ASSERT_TRUE(SoundPlaying);
   sim::Click(*Form1->edtMinuti);
   EXPECT_FALSE(Form1->cbAllarme->Checked());

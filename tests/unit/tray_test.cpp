@@ -125,7 +125,7 @@ TEST_F(TrayTest, MinimisedWindowComesBackRestored) {
 TEST_F(TrayTest, CancelledSessionEndLeavesEveryCloseEndingTheProgram) {
   Start();
   QueryEndSession();
-  sim::Advance(60000);  // another program refused: the session goes on, and so does the clock
+  sim::Advance(60010);  // another program refused: the session goes on, and so does the clock
   EXPECT_EQ(Form1->edtOrario->Text(), "12:1:0");
   EXPECT_TRUE(sim::IsVisible(*Form1));
   EXPECT_FALSE(sim::QuitRequested());
@@ -143,7 +143,7 @@ TEST_F(TrayTest, AlarmFiresWhileHidden) {
   sim::Click(*Form1->cbProg);
   Form1->NativeCloseRequest();
   sim::SetTime(23, 59, 59);
-  sim::Advance(1000);
+  sim::Advance(1010);
   EXPECT_EQ(sim::PlaysStarted(kSound), 1);
   ASSERT_EQ(sim::Launches().size(), 1u);
   EXPECT_EQ(sim::Launches()[0].file, kProgram);
@@ -152,6 +152,7 @@ TEST_F(TrayTest, AlarmFiresWhileHidden) {
   Form1->NativeMinimizeRequest();  // minimised the same, the next day
   sim::Advance(1000);
   sim::AdvanceTo(0, 0, 0);
+  sim::Advance(10);  // its tick comes just after the second begins
   EXPECT_EQ(sim::Launches().size(), 2u);
   EXPECT_FALSE(sim::IsVisible(*Form1));
 }
@@ -170,7 +171,7 @@ TEST_F(TrayTest, TrayWorksInsideAnOpenMessageBox) {
     ChooseFromTray("EN-ActiveAlarm");  // disarms the sound before its step runs
   });
   sim::SetTime(23, 59, 59);
-  sim::Advance(1000);
+  sim::Advance(1010);
 
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string02"}));
   EXPECT_TRUE(shownInsideBox);
