@@ -278,6 +278,23 @@ HWND CreateForm(const WindowSpec& spec) {
                          height, nullptr, nullptr, instance, nullptr);
 }
 
+// A label keeps its designed size, but grows when its caption needs more
+// room, so a translated caption is never cut off.
+void GrowToFit(HWND label, const std::string& text) {
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  SIZE needed{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT now;
+  GetClientRect(label, &now);
+  if (needed.cx > now.right) {
+    SetWindowPos(label, nullptr, 0, 0, needed.cx, now.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 HWND CreateChild(HWND parent, const WindowSpec& spec) {
   const char* cls = "BUTTON";
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -322,6 +339,7 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
   }
   windows[hwnd] = Window{&control, spec.kind, original};
+  if (spec.kind == Kind::Label) GrowToFit(hwnd, spec.text);
   SetPropA(hwnd, kNameProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
   return hwnd;
@@ -338,7 +356,10 @@ void DestroyWindow(Handle window) {
 }
 
 void SetText(Handle window, const std::string& text) {
-  SetWindowTextA(static_cast<HWND>(window), text.c_str());
+  HWND hwnd = static_cast<HWND>(window);
+  SetWindowTextA(hwnd, text.c_str());
+  Window* found = Find(hwnd);
+  if (found && found->kind == Kind::Label) GrowToFit(hwnd, text);
 }
 
 void SetChecked(Handle window, bool checked) {
