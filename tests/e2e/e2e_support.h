@@ -1,0 +1,79 @@
+// What the end-to-end tests share beyond the driver: the shipped files, the
+// options file, a WAV made on the spot, folders of the test's own, and a
+// look from outside at the files the program's Linux process holds open.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace e2e {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// A Linux path as the Windows side sees it: "Z:" + path, '/' turned into '\'.
+std::string DosPath(const std::string& linuxPath);
+std::string ReadWholeFile(const std::string& windowsPath);  // "" when missing
+void WriteWholeFile(const std::string& windowsPath, const std::string& bytes);
+
+// The language files shipped beside the program, as "Lang\<name>.ini" and content.
+Files ShippedLanguageFiles();
+Files ShippedLanguageFile(const std::string& language);
+// A value of a shipped language file, e.g. ShippedText("English", "Dialog", "string01").
+std::string ShippedText(const std::string& language, const std::string& section,
+                        const std::string& key);
+
+// An options file naming the alarm sound and the program to launch.
+std::string OptionsFile(const std::string& soundFile, const std::string& softwareFile);
+// Everything a program folder needs for a start without warnings: the
+// shipped English language file and an options file naming both files.
+Files QuietStart(const std::string& soundFile, const std::string& softwareFile);
+
+// A PCM WAV: 16-bit mono at 22050 Hz, a square tone of `seconds` length.
+std::string ToneWav(double seconds);
+
+// A fresh folder of the test's own (not the program folder), removed with
+// everything in it at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }  // ends without '\'
+    std::string Path(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+// The program's sound file seen from outside, through Linux's /proc: while
+// the player has a device open, Wine's process holds the file open, and
+// while it plays it reads the file ahead of the sound, so the read position
+// moves on, reaches the end, and returns to the start when the sound starts
+// again.
+class SoundFileWatch {
+public:
+    SoundFileWatch(const AppUnderTest& app, const std::string& soundFile);
+    // The read position in the program's open file; -1 while it is not open.
+    long long Position() const;
+    long long FileSize() const { return size_; }
+    // Waits until the program has the file open.
+    bool WaitOpen(DWORD timeoutMs) const;
+    // Waits until the position has been seen at the end of the file and
+    // then before it again: the sound played to its end and started over.
+    bool WaitStartedOver(DWORD timeoutMs) const;
+    // Waits for the position to differ from `from`; false if it never did.
+    bool WaitMoved(long long from, DWORD timeoutMs) const;
+
+private:
+    std::string procFolder_;  // "Z:\proc\<linux pid>"
+    unsigned long long inode_ = 0;
+    long long size_ = 0;
+};
+
+}  // namespace e2e
