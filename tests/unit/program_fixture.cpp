@@ -62,3 +62,15 @@ std::vector<std::string> ProgramTest::BoxTexts() const {
   for (const sim::Box& box : sim::Boxes()) texts.push_back(box.text);
   return texts;
 }
+
+void ProgramTest::ArmWithoutReaction(TCheckBox* box) {
+  auto reaction = box->OnClick;
+  box->OnClick = nullptr;
+  box->SetChecked(true);
+  box->OnClick = reaction;
+}
+
+void ProgramTest::TickAt(int hour, int minute, int second) {
+  sim::SetTime(hour, minute, second, 0);
+  Form1->Timer1->NativeTick();
+}

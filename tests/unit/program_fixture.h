@@ -24,6 +24,9 @@ class ProgramTest : public ::testing::Test {
   void StoreUsablePaths();
 
   void Start();  // as the program's entry does, without the message loop
+  // Checks a box without running its reaction: the state the tick reads.
+  static void ArmWithoutReaction(TCheckBox* box);
+  static void TickAt(int hour, int minute, int second);  // one tick of Timer1 at that time
   std::vector<std::string> BoxTexts() const;
 
   static const std::string kSound;    // an existing sound file

@@ -14,18 +14,6 @@ class TickTest : public ProgramTest {
     StoreUsablePaths();
     Start();
   }
-  // Arms an action without its reaction, as the tick sees the boxes.
-  void Arm(TCheckBox* box) {
-    auto reaction = box->OnClick;
-    box->OnClick = nullptr;
-    box->SetChecked(true);
-    box->OnClick = reaction;
-  }
-  // One tick of the window's timer with the clock at h:m:s.
-  void TickAt(int h, int m, int s) {
-    sim::SetTime(h, m, s, 0);
-    Form1->Timer1->NativeTick();
-  }
   size_t Fired() { return sim::Launches().size(); }
 };
 
@@ -57,7 +45,7 @@ TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
       {"23", "59", 23, 59, 0, true},
       {"23", "59", 11, 59, 0, false},
   };
-  Arm(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbProg);
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(std::string(c.hour) + ":" + c.minute);
     AlarmHour = c.hour;
@@ -69,7 +57,7 @@ TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
 }
 
 TEST_F(TickTest, TwoTicksWithinSecondZeroBothFire) {
-  Arm(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbProg);
   AlarmHour = "6";
   AlarmMinute = "0";
   sim::SetTime(6, 0, 0, 100);
@@ -81,8 +69,8 @@ TEST_F(TickTest, TwoTicksWithinSecondZeroBothFire) {
 }
 
 TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {
-  Arm(Form1->cbProg);
-  Arm(Form1->cbAllarme);
+  ArmWithoutReaction(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbAllarme);
   TickAt(0, 0, 0);
   ASSERT_EQ(sim::Launches().size(), 1u);
   const sim::Launch& launch = sim::Launches()[0];
@@ -99,8 +87,8 @@ TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {
 }
 
 TEST_F(TickTest, AMissingProgramsBoxHoldsTheSoundBackWhileTicksGoOn) {
-  Arm(Form1->cbProg);
-  Arm(Form1->cbAllarme);
+  ArmWithoutReaction(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbAllarme);
   SoftwareFile = "C:\\Tools\\gone.exe";
   Strings clockDuringBox;
   bool soundDuringBox = true;
@@ -119,8 +107,8 @@ TEST_F(TickTest, AMissingProgramsBoxHoldsTheSoundBackWhileTicksGoOn) {
 }
 
 TEST_F(TickTest, EachStepReadsItsBoxWhenItRuns) {
-  Arm(Form1->cbProg);
-  Arm(Form1->cbAllarme);
+  ArmWithoutReaction(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbAllarme);
   SoftwareFile.clear();
   sim::OnBox([&](const sim::Box&) { Form1->cbAllarme->SetChecked(false); });
   TickAt(0, 0, 0);
@@ -139,7 +127,7 @@ TEST_F(TickTest, TheProgramStartsInItsOwnFolder) {
       {"C:\\wake.exe", "C:\\"},
       {"D:\\a\\b\\c.bat", "D:\\a\\b"},
   };
-  Arm(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbProg);
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.program);
     sim::WriteFile(c.program, "MZ");
@@ -151,7 +139,7 @@ TEST_F(TickTest, TheProgramStartsInItsOwnFolder) {
 }
 
 TEST_F(TickTest, MissingSoundOrNoneChosenIsReported) {
-  Arm(Form1->cbAllarme);
+  ArmWithoutReaction(Form1->cbAllarme);
   SoundFile = "C:\\Media\\gone.wav";
   TickAt(0, 0, 0);
   SoundFile.clear();
@@ -161,8 +149,8 @@ TEST_F(TickTest, MissingSoundOrNoneChosenIsReported) {
 }
 
 TEST_F(TickTest, ShutdownThenRestartAfterEnablingThePrivilege) {
-  Arm(Form1->cbArresta);
-  Arm(Form1->cbRiavvia);  // the arming rules never leave both armed
+  ArmWithoutReaction(Form1->cbArresta);
+  ArmWithoutReaction(Form1->cbRiavvia);  // the arming rules never leave both armed
   TickAt(0, 0, 0);
   EXPECT_EQ(sim::SessionCalls(),
             (Strings{"OpenProcessToken 40", "LookupPrivilegeValue SeShutdownPrivilege",
@@ -174,7 +162,7 @@ TEST_F(TickTest, ThePrivilegeIsEnabledAtEveryFiringOnNTOnly) {
   TickAt(0, 0, 0);
   EXPECT_EQ(sim::SessionCalls().size(), 4u) << "nothing armed, still the privilege";
   sim::SetPlatformNT(false);
-  Arm(Form1->cbArresta);
+  ArmWithoutReaction(Form1->cbArresta);
   TickAt(0, 0, 0);
   EXPECT_EQ(sim::SessionCalls().size(), 4u) << "elsewhere nothing is asked of Windows";
 }

@@ -10,17 +10,7 @@ class TickTimingTest : public ProgramTest {
     ProgramTest::SetUp();
     StoreUsablePaths();
     Start();
-    Arm(Form1->cbProg);
-  }
-  void Arm(TCheckBox* box) {
-    auto reaction = box->OnClick;
-    box->OnClick = nullptr;
-    box->SetChecked(true);
-    box->OnClick = reaction;
-  }
-  void TickAt(int h, int m, int s) {
-    sim::SetTime(h, m, s, 0);
-    Form1->Timer1->NativeTick();
+    ArmWithoutReaction(Form1->cbProg);
   }
   size_t Fired() { return sim::Launches().size(); }
 };
