@@ -199,7 +199,10 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(lParam)) {
       case WM_LBUTTONUP: icon->NativeClick(); break;
       case WM_LBUTTONDBLCLK: icon->NativeDoubleClick(); break;
-      case WM_RBUTTONDOWN: icon->NativeRightButton(); break;
+      // A press that follows the last one quickly comes as a double-click:
+      // it is a press of the right button all the same.
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK: icon->NativeRightButton(); break;
     }
     return 0;
   }
