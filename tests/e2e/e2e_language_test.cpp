@@ -1,0 +1,106 @@
+// The languages of the real program: it starts in English, and choosing a
+// language in the tray menu stores it and replaces the window by a new one
+// in that language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/e2e/driver.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_tray_menu.h"
+
+namespace e2e {
+namespace {
+
+// Every window caption a language file sets: control and key of [Form1].
+const std::pair<const char*, const char*> kCaptions[] = {
+    {"gbDestolo", "GroupBoxAlarmClockCaption"},
+    {"lbOrario", "LabelTime"},
+    {"lbAllarme", "LabelAlarm"},
+    {"gbOpzioni", "GroupBoxOptionCaption"},
+    {"btnSuono", "ButtonSound"},
+    {"btnProg", "ButtonSoftware"},
+    {"cbAllarme", "CheckBoxAlarm"},
+    {"cbProg", "CheckBoxSoftware"},
+    {"cbArresta", "CheckBoxShutdown"},
+    {"cbRiavvia", "CheckBoxRestart"},
+};
+
+void ExpectCaptionsIn(HWND form, const std::string& language) {
+    SCOPED_TRACE(language);
+    for (const auto& caption : kCaptions) {
+        std::string expected = ShippedText(language, "Form1", caption.second);
+        if (caption.first[0] == 'g') expected = " " + expected + " ";  // group boxes
+        EXPECT_EQ(TextOf(FindControl(form, caption.first)), expected) << caption.first;
+    }
+}
+
+// The place of language's item in the language submenu, which lists the
+// files in the order the folder search returns them.
+int LanguageItemIndex(const AppUnderTest& app, const std::string& language) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(app.Path("Lang\\*.ini").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    auto at = std::find(names.begin(), names.end(), language + ".ini");
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+}
+
+TEST(Language, ChoosingItalianoStoresItAndRebuildsTheWindowInItalian) {
+    TempFolder own;
+    const std::string program = own.Path("prog.exe");
+    WriteWholeFile(program, "MZ");
+    AppUnderTest::Options options;
+    options.exePath = DESTOLO_EXE;
+    options.files = ShippedLanguageFiles();  // and an options file with no language
+    options.files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", program));
+    AppUnderTest app(options);
+    HWND old = app.MainWindow();
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(old) || !MessageBoxes(app.Pid()).empty(); }, 10000));
+    ASSERT_TRUE(MessageBoxes(app.Pid()).empty()) << MessageBoxText(MessageBoxes(app.Pid())[0]);
+    ExpectCaptionsIn(old, "English");
+    TrayIcon icon;
+    ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &icon, 5000));
+
+    // Something armed, which the new window starts without.
+    HWND armed = FindControl(old, "cbProg");
+    Click(armed);
+    ASSERT_TRUE(WaitFor([&] { return IsChecked(armed); }, 5000));
+
+    const int index = LanguageItemIndex(app, "Italiano");
+    ASSERT_GE(index, 0) << "no Italiano.ini";
+    ASSERT_TRUE(ChooseLanguageItem(app, index));
+
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(old); }, 5000)) << "the old window is still there";
+    HWND form = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::vector<HWND> forms = TopWindows(app.Pid(), "TForm1");
+            form = forms.size() == 1 ? forms[0] : nullptr;
+            return form && IsWindowVisible(form);
+        },
+        5000))
+        << "no new window";
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == form; }, 5000)) << "not in front";
+    EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+
+    char stored[64];
+    GetPrivateProfileStringA("Destolo", "Language", "", stored, sizeof stored, app.Path("opzioni.ini").c_str());
+    EXPECT_STREQ(stored, "Italiano");
+    EXPECT_NE(app.ReadFile("opzioni.ini").find("Language=Italiano\r\n"), std::string::npos);
+    ExpectCaptionsIn(form, "Italiano");
+    EXPECT_EQ(TextOf(FindControl(form, "cbAllarme")), "Attiva allarme");
+    EXPECT_FALSE(IsChecked(FindControl(form, "cbProg")));
+
+    // The old icon went with its window: the new one is alone in the tray.
+    TrayIcon now;
+    ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &now, 5000));
+    EXPECT_TRUE(EqualRect(&now.rect, &icon.rect)) << "a second icon";
+}
+
+}  // namespace
+}  // namespace e2e
