@@ -27,3 +27,7 @@ build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 wine_session_start build/wine
 trap wine_session_stop EXIT
 (cd build/win64 && ctest --output-on-failure)
+
+# Last, the benchmark in its quick mode, to show every measurement still
+# works; its timings are printed, never judged.
+bench/run.sh --quick

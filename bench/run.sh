@@ -1,0 +1,72 @@
+#!/bin/bash
+# The benchmark: builds what it needs, measures Destolo side by side with the
+# smallest Win32 program that shows a window (bench/baseline.cpp, same
+# toolchain, same static linking, same Wine), and prints one markdown table.
+#   bench/run.sh           full run, about 5 minutes
+#   bench/run.sh --quick   short run (about a minute) that shows it all works
+# Timings are reported, never judged: it fails only if a measurement breaks.
+# DESTOLO_BUILD_DIR (default "build") holds the three builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+quick=
+case ${1:-} in
+    --quick) quick=--quick ;;
+    "") ;;
+    *) echo "usage: bench/run.sh [--quick]" >&2; exit 2 ;;
+esac
+scripts/install-deps.sh
+builds=${DESTOLO_BUILD_DIR:-build}
+
+build() {  # build DIR TARGETS [cmake options...]
+    local dir=$builds/$1 targets=$2
+    shift 2
+    cmake -S . -B "$dir" "$@" >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$dir" -j"$(nproc)" --target $targets >/dev/null
+}
+echo "bench: building" >&2
+build host tick_benchmark
+build win32 "Destolo baseline" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+build win64 bench_driver -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+win64=$(cd "$builds/win64" && pwd)
+[ -x "$builds/host/bench/tick_benchmark" ] || { echo "bench: Google Benchmark is missing" >&2; exit 1; }
+
+out=$(mktemp -d)
+. scripts/wine-session.sh
+wine_session_start "$builds/wine"  # reuses the display and prefix of scripts/test.sh
+trap 'wine_session_stop; rm -rf "$out"' EXIT
+
+echo "bench: one tick on the host build" >&2
+min_time=
+[ -n "$quick" ] && min_time=--benchmark_min_time=0.05
+"$builds/host/bench/tick_benchmark" --benchmark_format=csv $min_time >"$out/tick.csv" 2>/dev/null
+tick_ns=$(awk -F, '$1 == "\"Tick\"" { printf "%.0f", $4 }' "$out/tick.csv")
+[ -n "$tick_ns" ] || { echo "bench: the tick benchmark printed no result" >&2; exit 1; }
+
+# Output to a file, not a pipe (see scripts/wine-session.sh).
+scripts/wine-run "$win64/bench/bench_driver.exe" $quick "$win64/Destolo.exe" "$win64/bench/baseline.exe" \
+    "$win64/tests/e2e/alarm_helper.exe" "$PWD/Lang" "$(getconf CLK_TCK)" >"$out/wine.md"
+
+kb() { echo $(( ($(stat -c %s "$1") + 512) / 1024 )); }
+size_row() {  # size_row LABEL DIR [target]
+    local ours base ratio
+    ours=$(kb "$builds/$2/Destolo.exe")
+    base=$(kb "$builds/$2/bench/baseline.exe")
+    ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
+    echo "| exe size, $1 | $ours KB | $base KB | $ratio | ${3:--} |"
+}
+
+mode=full
+[ -n "$quick" ] && mode=quick
+commit=$(git rev-parse --short HEAD)
+git diff --quiet HEAD -- app alarm lang platform || commit="$commit + uncommitted changes"
+echo
+echo "Destolo benchmark ($mode run), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit"
+echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, $(/usr/lib/wine/wine64 --version)"
+echo
+echo "| measure | Destolo | baseline | Destolo / baseline | target |"
+echo "|---|---|---|---|---|"
+tr -d '\r' <"$out/wine.md"
+size_row "32-bit" win32 "Destolo < 400 KB"
+size_row "64-bit" win64
+echo "| one tick that does not fire, host build (Google Benchmark, CPU time) | $tick_ns ns | - | - | - |"
