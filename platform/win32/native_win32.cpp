@@ -153,9 +153,6 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
       }
       break;
-    case WM_NCHITTEST:
-      if (window->kind == Kind::GroupBox) return HTCLIENT;
-      break;
     case WM_ERASEBKGND:
       if (window->kind == Kind::GroupBox) {  // the standard group box leaves it unpainted
         RECT area;
@@ -433,7 +430,18 @@ bool OpenFileDialog(OpenFileArgs& args) {
   ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : args.initialDir.c_str();
   ofn.lpstrTitle = args.title.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-  if (!GetOpenFileNameA(&ofn)) return false;
+  // Loaded on first use, from the system folder only: imported at start, the
+  // dialog's library brings the printing stack along and costs every run
+  // memory and start-up time.
+  using OpenFileName = BOOL(WINAPI*)(OPENFILENAMEA*);
+  static const auto getOpenFileName = [] {
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    std::string library = std::string(path, length) + "\\comdlg32.dll";
+    return reinterpret_cast<OpenFileName>(reinterpret_cast<void*>(
+        GetProcAddress(LoadLibraryA(library.c_str()), "GetOpenFileNameA")));
+  }();
+  if (!getOpenFileName || !getOpenFileName(&ofn)) return false;
   args.fileName = file.c_str();
   args.filterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
