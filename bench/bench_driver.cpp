@@ -24,10 +24,15 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 
-using Files = std::vector<std::pair<std::string, std::string>>;
+using e2e::DosPath;
+using e2e::ReadWholeFile;
+using e2e::WriteWholeFile;
+
+using e2e::Files;
 
 struct Settings {
     int alarms = 20;            // firing latency: alarms, each a fresh program
@@ -42,33 +47,9 @@ struct Settings {
 
 // ---- Small tools -----------------------------------------------------------
 
-std::string DosPath(const std::string& linuxPath) {
-    std::string dos = "Z:" + linuxPath;
-    std::replace(dos.begin(), dos.end(), '/', '\\');
-    return dos;
-}
-
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::string content;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return content;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
-    std::fclose(f);
-    return content;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + path);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -255,7 +236,7 @@ public:
             if (!CreateProcessA(DosPath(loader).c_str(), &unixCmd[0], nullptr, nullptr, FALSE, 0, &env[0],
                                 folder_.Path().c_str(), &si, &pi))
                 throw std::runtime_error("cannot start " + exe_ + " through " + loader);
-            e2e::WaitFor([&] { return (pid_ = FindByImage(exe_)) != 0; }, 20000);
+            e2e::WaitFor([&] { return (pid_ = e2e::FindProcessByImage(exe_)) != 0; }, 20000);
             if (!pid_) throw std::runtime_error("did not start: " + exe_);
             process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid_);
             if (!process_) throw std::runtime_error("cannot open the process of " + exe_);
@@ -309,25 +290,6 @@ private:
         for (const auto& e : extra) block.append(e).push_back('\0');
         block.push_back('\0');
         return block;
-    }
-
-    static DWORD FindByImage(const std::string& path) {
-        DWORD found = 0;
-        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snap == INVALID_HANDLE_VALUE) return 0;
-        PROCESSENTRY32 pe;
-        pe.dwSize = sizeof pe;
-        for (BOOL ok = Process32First(snap, &pe); ok && !found; ok = Process32Next(snap, &pe)) {
-            HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
-            if (!h) continue;
-            char image[MAX_PATH];
-            DWORD size = MAX_PATH;
-            if (QueryFullProcessImageNameA(h, 0, image, &size) && lstrcmpiA(image, path.c_str()) == 0)
-                found = pe.th32ProcessID;
-            CloseHandle(h);
-        }
-        CloseHandle(snap);
-        return found;
     }
 
     TempFolder folder_;

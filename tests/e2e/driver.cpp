@@ -77,25 +77,6 @@ bool SameText(const std::string& a, const std::string& b) {
     return lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-// Windows pid of the running process whose image is exactly path.
-DWORD FindProcessByImage(const std::string& path) {
-    DWORD found = 0;
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snap == INVALID_HANDLE_VALUE) return 0;
-    PROCESSENTRY32 pe;
-    pe.dwSize = sizeof pe;
-    for (BOOL ok = Process32First(snap, &pe); ok && !found; ok = Process32Next(snap, &pe)) {
-        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
-        if (!h) continue;
-        char image[MAX_PATH];
-        DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameA(h, 0, image, &size) && SameText(image, path))
-            found = pe.th32ProcessID;
-        CloseHandle(h);
-    }
-    CloseHandle(snap);
-    return found;
-}
 
 std::string UnixToDos(const std::string& unixPath) {
     std::string dos = "Z:" + unixPath;
@@ -142,6 +123,25 @@ std::string EnvironmentWith(const std::vector<std::string>& extra) {
 }
 
 }  // namespace
+
+DWORD FindProcessByImage(const std::string& path) {
+    DWORD found = 0;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 pe;
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap, &pe); ok && !found; ok = Process32Next(snap, &pe)) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
+        if (!h) continue;
+        char image[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameA(h, 0, image, &size) && SameText(image, path))
+            found = pe.th32ProcessID;
+        CloseHandle(h);
+    }
+    CloseHandle(snap);
+    return found;
+}
 
 bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
     ULONGLONG end = GetTickCount64() + timeoutMs;

@@ -38,6 +38,9 @@ POINT CenterOf(const RECT& r);
 
 // Top-level windows of process pid (visible or not), optionally of one class.
 std::vector<HWND> TopWindows(DWORD pid, const char* className = nullptr);
+// Windows pid of the running process whose image is exactly path (any
+// letter case); 0 when none.
+DWORD FindProcessByImage(const std::string& path);
 // The control that has the keyboard focus in the thread owning hwnd.
 HWND FocusOf(HWND hwnd);
 
