@@ -26,8 +26,8 @@ void TForm1::Timer1Timer(TObject*) {
   // when the tick before it fell in another minute: second 0 was skipped.
   // The window's first tick catches nothing up.
   const int minuteOfDay = now.hour * 60 + now.minute;
-  const bool skippedSecondZero = previousTickMinute_ >= 0 && previousTickMinute_ != minuteOfDay;
-  previousTickMinute_ = minuteOfDay;
+  const bool skippedSecondZero = LastTickMinute >= 0 && LastTickMinute != minuteOfDay;
+  LastTickMinute = minuteOfDay;
 
   // Texts, compared whole: "07" never matches hour 7.
   if (hour != AlarmHour || minute != AlarmMinute) return;

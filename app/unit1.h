@@ -97,7 +97,7 @@ class TForm1 : public TForm {
 
   std::unique_ptr<TIniFile> Ini;  // the INI file of the operation that is running
   bool SessionEnding = false;
-  int previousTickMinute_ = -1;  // minute of the day of the last tick; none yet
+  int LastTickMinute = -1;  // minute of the day of the last tick; none yet
 };
 
 // State of the program that outlives its window.
