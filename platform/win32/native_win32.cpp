@@ -69,6 +69,18 @@ HICON AppIcon(int size) {
   return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
 }
 
+// A function of a system library that only some runs need, loaded on its
+// first use and only from the system folder.
+template <class Function>
+Function SystemFunction(const char* library, const char* name) {
+  char folder[MAX_PATH];
+  UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+  std::string path = std::string(folder, length) + "\\" + library;
+  HMODULE module = LoadLibraryA(path.c_str());
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
+
 // ---- window procedures
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -430,17 +442,10 @@ bool OpenFileDialog(OpenFileArgs& args) {
   ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : args.initialDir.c_str();
   ofn.lpstrTitle = args.title.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-  // Loaded on first use, from the system folder only: imported at start, the
-  // dialog's library brings the printing stack along and costs every run
-  // memory and start-up time.
-  using OpenFileName = BOOL(WINAPI*)(OPENFILENAMEA*);
-  static const auto getOpenFileName = [] {
-    char path[MAX_PATH];
-    UINT length = GetSystemDirectoryA(path, MAX_PATH);
-    std::string library = std::string(path, length) + "\\comdlg32.dll";
-    return reinterpret_cast<OpenFileName>(reinterpret_cast<void*>(
-        GetProcAddress(LoadLibraryA(library.c_str()), "GetOpenFileNameA")));
-  }();
+  // Imported at start, the dialog's library would bring Wine's printing
+  // stack into every run.
+  static const auto getOpenFileName =
+      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
   if (!getOpenFileName || !getOpenFileName(&ofn)) return false;
   args.fileName = file.c_str();
   args.filterIndex = static_cast<int>(ofn.nFilterIndex);
