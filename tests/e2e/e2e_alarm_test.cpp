@@ -60,11 +60,8 @@ struct ClockCase {
 class ClockDisplay : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockDisplay, ShowsTheRunningLocalTimeWithoutLeadingZeros) {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe");
-    options.clockStart = GetParam().start;
-    AppUnderTest app(options);
+    AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"),
+                                    GetParam().start));
     HWND display = WaitForControl(app.MainWindow(), "edtOrario");
     ASSERT_NE(display, nullptr);
     ASSERT_TRUE(WaitFor([&] { return !TextOf(display).empty(); }, 5000)) << "the clock never showed";
@@ -86,11 +83,7 @@ INSTANTIATE_TEST_SUITE_P(E2E, ClockDisplay,
 
 // Starts the program a few seconds before midnight with the given files.
 AppUnderTest::Options StartBeforeMidnight(const Files& files) {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = files;
-    options.clockStart = kBeforeMidnight;
-    return options;
+    return ProgramOptions(files, kBeforeMidnight);
 }
 
 bool BeforeMidnight(const AppUnderTest& app) { return AppLocalTime(app).wHour == 23; }

@@ -49,14 +49,6 @@ struct UsableFiles {
     }
 };
 
-AppUnderTest::Options Start(const Files& files, const char* clockStart) {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = files;
-    options.clockStart = clockStart;
-    return options;
-}
-
 // ---- Boxes and tray items --------------------------------------------------
 
 enum class Action { Sound, Program, Shutdown, Restart };
@@ -137,7 +129,7 @@ class Arming : public testing::TestWithParam<ArmingCase> {};
 
 TEST_P(Arming, BoxesAndTrayItemsStayInStep) {
     UsableFiles files;
-    AppUnderTest app(Start(QuietStart(files.sound, files.program), kMidday));
+    AppUnderTest app(ProgramOptions(QuietStart(files.sound, files.program), kMidday));
     ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
 
     int number = 0;
@@ -182,7 +174,7 @@ TEST_P(RefusedArming, ShowsItsMessageOnceAndLeavesTheActionDisarmed) {
     UsableFiles files;
     const std::string unusable = c.fileChosen ? files.own.Path("missing") : "";
     const bool sound = c.action == Action::Sound;
-    AppUnderTest app(Start(QuietStart(sound ? unusable : files.sound, sound ? files.program : unusable), kMidday));
+    AppUnderTest app(ProgramOptions(QuietStart(sound ? unusable : files.sound, sound ? files.program : unusable), kMidday));
     if (!c.fileChosen) {  // the start-up warns about the file not chosen
         HWND warning = WaitForMessageBox(app.Pid(), 10000);
         ASSERT_NE(warning, nullptr);
@@ -242,7 +234,7 @@ class RingingSound : public testing::TestWithParam<RingingCase> {};
 TEST_P(RingingSound, StopsWhenTheSoundIsDisarmed) {
     const RingingCase& c = GetParam();
     UsableFiles files;
-    AppUnderTest app(Start(QuietStart(files.sound, files.program), "2026-12-17 23:59:55"));
+    AppUnderTest app(ProgramOptions(QuietStart(files.sound, files.program), "2026-12-17 23:59:55"));
     SoundFileWatch watch(app, files.sound);
     ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
     Click(FindControl(app.MainWindow(), "cbAllarme"));

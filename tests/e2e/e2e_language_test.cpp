@@ -54,11 +54,9 @@ TEST(Language, ChoosingItalianoStoresItAndRebuildsTheWindowInItalian) {
     TempFolder own;
     const std::string program = own.Path("prog.exe");
     WriteWholeFile(program, "MZ");
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = ShippedLanguageFiles();  // and an options file with no language
-    options.files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", program));
-    AppUnderTest app(options);
+    Files files = ShippedLanguageFiles();  // and an options file with no language
+    files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", program));
+    AppUnderTest app(ProgramOptions(files));
     HWND old = app.MainWindow();
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(old) || !MessageBoxes(app.Pid()).empty(); }, 10000));
     ASSERT_TRUE(MessageBoxes(app.Pid()).empty()) << MessageBoxText(MessageBoxes(app.Pid())[0]);

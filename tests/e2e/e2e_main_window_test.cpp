@@ -11,11 +11,9 @@ namespace {
 // A start in a folder with every shipped language and both paths stored.
 // Neither stored file exists: a start warns only about paths not set.
 AppUnderTest::Options DesignedStart() {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = ShippedLanguageFiles();
-    options.files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
-    return options;
+    Files files = ShippedLanguageFiles();
+    files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
+    return ProgramOptions(files);
 }
 
 // Waits until the program has shown its window, with no message box open.

@@ -14,13 +14,6 @@
 namespace e2e {
 namespace {
 
-AppUnderTest::Options Start(const Files& files) {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = files;
-    return options;
-}
-
 void WaitShownQuietly(const AppUnderTest& app) {
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app.MainWindow()) || !MessageBoxes(app.Pid()).empty(); }, 10000))
         << "the main window never showed";
@@ -105,7 +98,7 @@ TEST_P(Picker, FileChosenInTheDialogIsSavedInTheOptionsFile) {
     const std::string chosen = own.Path(c.chosen);
     WriteWholeFile(chosen, "chosen");
     const std::string before = "C:\\nowhere\\before";
-    AppUnderTest app(Start(QuietStart(before, before)));
+    AppUnderTest app(ProgramOptions(QuietStart(before, before)));
     ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
 
     HWND dialog = OpenDialogWith(app, c.button);
@@ -125,7 +118,7 @@ TEST_P(Picker, FileChosenInTheDialogIsSavedInTheOptionsFile) {
 
 TEST_P(Picker, CancelOnTheFirstUseSavesAnEmptyValue) {
     const PickerCase& c = GetParam();
-    AppUnderTest app(Start(ShippedLanguageFile("English")));  // no options file
+    AppUnderTest app(ProgramOptions(ShippedLanguageFile("English")));  // no options file
     for (int warning = 0; warning < 2; ++warning) {         // no program, no sound
         HWND box = WaitForMessageBox(app.Pid(), 10000);
         ASSERT_NE(box, nullptr);
@@ -148,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(E2E, Picker, testing::ValuesIn(kPickerCases),
 // The program picker starts in the program folder and leaves it the current
 // folder; the sound picker starts in the current folder as it finds it.
 TEST(Pickers, SoundPickerFollowsTheProgramPickerIntoTheProgramFolder) {
-    AppUnderTest app(Start(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe")));
+    AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe")));
     ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
     const std::string programFolder = LastPart(app.Folder());
 

@@ -9,10 +9,7 @@ namespace e2e {
 namespace {
 
 TEST(StartUp, FirstStartWarnsAboutProgramThenSoundWithTheTrayIconAlreadyThere) {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = ShippedLanguageFile("English");  // and no options file
-    AppUnderTest app(options);
+    AppUnderTest app(ProgramOptions(ShippedLanguageFile("English")));  // and no options file
 
     const char* expected[] = {"string01", "string03"};
     for (const char* key : expected) {

@@ -192,4 +192,12 @@ bool SoundFileWatch::WaitMoved(long long from, DWORD timeoutMs) const {
     return WaitFor([&] { return Position() != from; }, timeoutMs);
 }
 
+AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart) {
+    AppUnderTest::Options options;
+    options.exePath = DESTOLO_EXE;
+    options.files = files;
+    options.clockStart = clockStart;
+    return options;
+}
+
 }  // namespace e2e

@@ -20,6 +20,10 @@ std::string DosPath(const std::string& linuxPath);
 std::string ReadWholeFile(const std::string& windowsPath);  // "" when missing
 void WriteWholeFile(const std::string& windowsPath, const std::string& bytes);
 
+// How a test starts the program under test: with these files in its folder,
+// and its wall clock at clockStart ("YYYY-MM-DD hh:mm:ss"; empty: the real one).
+AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart = "");
+
 // The language files shipped beside the program, as "Lang\<name>.ini" and content.
 Files ShippedLanguageFiles();
 Files ShippedLanguageFile(const std::string& language);

@@ -11,14 +11,6 @@
 namespace e2e {
 namespace {
 
-AppUnderTest::Options Start(const Files& files, const char* clockStart) {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = files;
-    options.clockStart = clockStart;
-    return options;
-}
-
 // Waits for the shown window with the focus in the hour field, brings it to
 // the front and selects the hour's text, so the next key typed replaces it.
 void ReadyToTypeTheHour(const AppUnderTest& app) {
@@ -61,7 +53,7 @@ class Typing : public testing::TestWithParam<TypingCase> {};
 
 TEST_P(Typing, TypedKeysGiveTheNormalisedTime) {
     const TypingCase& c = GetParam();
-    AppUnderTest app(Start(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"), "2026-12-17 12:00:00"));
+    AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"), "2026-12-17 12:00:00"));
     ASSERT_NO_FATAL_FAILURE(ReadyToTypeTheHour(app));
     HWND form = app.MainWindow();
     HWND hour = FindControl(form, "edtOra");
@@ -89,7 +81,7 @@ TEST(TimeEntry, TypedTimeIsTheTimeThatFires) {
     const std::string helper = own.Path("alarm_helper.exe");
     const std::string launched = own.Path("launched.txt");
     ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
-    AppUnderTest app(Start(QuietStart(own.Path("missing.wav"), helper), "2026-12-17 06:59:52"));
+    AppUnderTest app(ProgramOptions(QuietStart(own.Path("missing.wav"), helper), "2026-12-17 06:59:52"));
     ASSERT_NO_FATAL_FAILURE(ReadyToTypeTheHour(app));
     HWND form = app.MainWindow();
 

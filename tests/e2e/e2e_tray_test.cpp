@@ -19,10 +19,7 @@ namespace {
 const char kHint[] = "Destolo 2.1";
 
 AppUnderTest::Options QuietOptions() {
-    AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
-    options.files = QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe");
-    return options;
+    return ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
 }
 
 void WaitShownQuietly(const AppUnderTest& app) {
