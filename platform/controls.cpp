@@ -60,11 +60,6 @@ bool TWinControl::CanFocus() const {
   return true;
 }
 
-bool TWinControl::Focused() {
-  TForm* form = Form();
-  return form && form->ActiveControl() == this;
-}
-
 void TWinControl::SetFocus() {
   if (TForm* form = Form()) form->FocusControl(this);
 }

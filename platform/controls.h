@@ -58,7 +58,6 @@ class TWinControl : public TControl {
   int TabOrder() const { return tabOrder_; }
   bool TabStop() const { return tabStop_; }
   bool CanFocus() const;
-  bool Focused();
   void SetFocus();
 
   TNotifyEvent OnEnter;

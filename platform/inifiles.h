@@ -9,7 +9,6 @@
 class TIniFile : public TObject {
  public:
   explicit TIniFile(std::string path) : path_(std::move(path)) {}
-  const std::string& FileName() const { return path_; }
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& fallback) const;
   void WriteString(const std::string& section, const std::string& key, const std::string& value);

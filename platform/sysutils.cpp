@@ -31,11 +31,6 @@ std::string ExtractFilePath(const std::string& path) {
   return at == std::string::npos ? "" : path.substr(0, at + 1);
 }
 
-std::string ExtractFileName(const std::string& path) {
-  size_t at = LastSeparator(path);
-  return at == std::string::npos ? path : path.substr(at + 1);
-}
-
 std::string ExcludeTrailingBackslash(const std::string& path) {
   bool driveRoot = path.size() == 3 && path[1] == ':';
   if (!path.empty() && path.back() == '\\' && !driveRoot) return path.substr(0, path.size() - 1);

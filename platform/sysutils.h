@@ -8,7 +8,6 @@ std::string IntToStr(int value);
 int StrToInt(const std::string& text);
 
 std::string ExtractFilePath(const std::string& path);  // up to and with the last separator
-std::string ExtractFileName(const std::string& path);
 std::string ExcludeTrailingBackslash(const std::string& path);  // "C:\" keeps its separator
 std::string ProgramFolder();  // the running program's folder, with its separator
 bool FileExists(const std::string& path);  // a file, not a folder

@@ -12,11 +12,6 @@ TTimer::TTimer(TComponent* owner, std::string name) : TComponent(owner, std::mov
 
 TTimer::~TTimer() { native::StopTimer(native_); }
 
-void TTimer::SetInterval(unsigned milliseconds) {
-  interval_ = milliseconds;
-  Update();
-}
-
 void TTimer::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Update();

@@ -11,7 +11,6 @@ class TTimer : public TComponent {
   ~TTimer() override;
 
   unsigned Interval() const { return interval_; }
-  void SetInterval(unsigned milliseconds);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   void SetOnTimer(TNotifyEvent handler);
