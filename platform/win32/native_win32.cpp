@@ -44,6 +44,7 @@ HWND utility = nullptr;  // timers and deferred calls
 std::map<UINT_PTR, TTimer*> timers;
 UINT_PTR nextTimerId = 1;
 std::deque<std::function<void()>> deferred;
+HWND textBeingSet = nullptr;  // its change notice is our own: the component knows the text
 HFONT regularFont = nullptr;
 HFONT boldFont = nullptr;
 const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
@@ -92,7 +93,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HIWORD(wParam) == BN_CLICKED) {
         if (auto* box = Component<TCheckBox>(child)) box->NativeClicked();
         if (auto* button = Component<TButton>(child)) button->NativeClicked();
-      } else if (HIWORD(wParam) == EN_CHANGE) {
+      } else if (HIWORD(wParam) == EN_CHANGE && child != textBeingSet) {
         if (auto* edit = Component<TEdit>(child)) edit->NativeTextChanged(TextOf(child));
       }
       return 0;
@@ -369,7 +370,9 @@ void DestroyWindow(Handle window) {
 
 void SetText(Handle window, const std::string& text) {
   HWND hwnd = static_cast<HWND>(window);
+  textBeingSet = hwnd;
   SetWindowTextA(hwnd, text.c_str());
+  textBeingSet = nullptr;
   Window* found = Find(hwnd);
   if (found && found->kind == Kind::Label) GrowToFit(hwnd, text);
 }
