@@ -1,5 +1,7 @@
 #include "platform/controls.h"
 
+#include <algorithm>
+
 #include "platform/forms.h"
 
 // ---- TControl
@@ -13,16 +15,15 @@ TControl::TControl(TComponent* owner, TWinControl* parent, const native::WindowS
 
 TControl::~TControl() {
   DestroyComponents();
-  native::DestroyWindow(handle_);
+  // Forgotten by its parent and its window before its native window goes:
+  // destroying a focused window moves the focus, and the events that follow
+  // must not find this control.
   if (parent_) {
     auto& siblings = parent_->controls_;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
-      if (*it == this) {
-        siblings.erase(it);
-        break;
-      }
-    }
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+  if (TForm* form = Form()) form->ControlDestroyed(this);
+  native::DestroyWindow(handle_);
 }
 
 void TControl::CreateNative() {
@@ -53,6 +54,11 @@ TWinControl::TWinControl(TComponent* owner, TWinControl* parent, const native::W
                          int tabOrder, bool tabStop)
     : TControl(owner, parent, spec), tabOrder_(tabOrder), tabStop_(tabStop) {}
 
+TWinControl::~TWinControl() {
+  // Controls that outlive this one lose their native windows with it.
+  for (TControl* control : controls_) control->parent_ = nullptr;
+}
+
 bool TWinControl::CanFocus() const {
   for (const TControl* control = this; control; control = control->Parent()) {
     if (!control->Visible() || !control->Enabled()) return false;
@@ -66,8 +72,11 @@ void TWinControl::SetFocus() {
 
 void TWinControl::NativeFocused() {
   TForm* form = Form();
-  if (!form) return;
-  if (form == this) {
+  if (!form || form->Destroying()) return;
+  // The window itself, or a container such as a group box (it gets the focus
+  // when the focused control inside it is destroyed), holds no focus of its
+  // own: it hands it on.
+  if (form == this || !TabStop()) {
     form->NativeActivated();
     return;
   }

@@ -44,6 +44,7 @@ class TControl : public TComponent {
   std::string text_;
 
  private:
+  friend class TWinControl;
   TWinControl* parent_;
   native::WindowSpec spec_;
   bool enabled_;
@@ -54,6 +55,7 @@ class TWinControl : public TControl {
  public:
   TWinControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec,
               int tabOrder, bool tabStop);
+  ~TWinControl() override;
 
   int TabOrder() const { return tabOrder_; }
   bool TabStop() const { return tabStop_; }

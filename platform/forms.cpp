@@ -20,6 +20,7 @@ TForm::TForm(TComponent* owner, native::WindowSpec spec)
 }
 
 TForm::~TForm() {
+  destroying_ = true;
   auto& forms = Application->forms_;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
@@ -29,6 +30,9 @@ TForm::~TForm() {
 void TForm::Show() {
   showing_ = true;
   native::ShowWindow(Handle(), native::Show::Normal);
+  // A window that was already active while hidden (a message box closed over
+  // it, say) hears of no activation now: give its control the focus here.
+  if (native::IsActiveWindow(Handle())) RestoreFocus();
 }
 
 void TForm::Hide() {
@@ -129,14 +133,32 @@ void TForm::NativeMinimizeRequest() {
   Application->Guard([&] { Application->Minimize(); });
 }
 
-void TForm::NativeActivated() {
-  // The window gets the focus back: hand it on to the control that holds it,
-  // without any reaction; a window without one enters its first control.
-  if (TWinControl* holder = pending_ ? pending_ : focused_) {
+void TForm::ControlDestroyed(TControl* control) {
+  auto within = [control](TControl* c) {
+    for (; c; c = c->Parent()) {
+      if (c == control) return true;
+    }
+    return false;
+  };
+  // Forgotten without an exit reaction: the control is half gone.
+  if (within(focused_)) focused_ = nullptr;
+  if (within(pending_)) pending_ = nullptr;
+}
+
+void TForm::RestoreFocus() {
+  if (destroying_ || !showing_) return;
+  // Back to the control that holds the focus, without any reaction; a window
+  // without one enters its first control.
+  TWinControl* holder = pending_ ? pending_ : focused_;
+  if (holder && holder->CanFocus()) {
     native::SetFocus(holder->Handle());
   } else {
-    Application->Guard([&] { SelectFirst(); });
+    SelectFirst();
   }
+}
+
+void TForm::NativeActivated() {
+  Application->Guard([&] { RestoreFocus(); });
 }
 
 void TForm::NativeTabKey(bool backward) {
@@ -187,6 +209,10 @@ void TApplication::Terminate() { native::QuitMessageLoop(); }
 
 void TApplication::ReleaseForms() {
   while (!forms_.empty()) delete forms_.back();
+}
+
+void TApplication::NativeEndSession(bool ending) {
+  if (ending) Terminate();
 }
 
 void TApplication::Minimize() {

@@ -32,11 +32,19 @@ class TForm : public TWinControl {
   TCloseQueryEvent OnCloseQuery;
   std::function<void(TMessage& message)> OnQueryEndSession;
 
+  // The control that has the focus, or that gets it back when the window is
+  // active again.
   TWinControl* ActiveControl() const { return focused_; }
   // Moves the focus to target, running the exit and enter reactions.
   void FocusControl(TWinControl* target, bool fromNative = false);
   void SelectFirst();
   void SelectNext(bool forward);
+
+  // True from the start of the window's destruction: no event reaches it or
+  // its controls any more.
+  bool Destroying() const { return destroying_; }
+  // A control of this window is being destroyed: the window forgets it.
+  void ControlDestroyed(TControl* control);
 
   // Native events.
   void NativeCloseRequest();
@@ -47,6 +55,8 @@ class TForm : public TWinControl {
 
  private:
   std::vector<TWinControl*> TabList();
+  void RestoreFocus();
+  bool destroying_ = false;
   bool showing_ = false;
   TWinControl* focused_ = nullptr;  // the control the focus is in, none while it is being left
   TWinControl* pending_ = nullptr;  // where a focus move in progress is heading
@@ -71,6 +81,9 @@ class TApplication : public TComponent {
   void Run();  // shows the main form, runs the message loop, releases the forms
   void Terminate();
   void ReleaseForms();
+
+  // Windows reports the end of the session: when it does end, so does the loop.
+  void NativeEndSession(bool ending);
 
   bool Minimized() const { return minimized_; }
   void Minimize();  // the application is minimised: minimise handlers, or the main form

@@ -50,6 +50,7 @@ bool MouseButtonDown();  // is a mouse button held while the focus moves?
 enum class Show { Hide, Normal, Minimized };
 void ShowWindow(Handle form, Show how);
 bool IsMinimized(Handle form);
+bool IsActiveWindow(Handle form);  // the active window of the program, hidden or not
 void BringToFront(Handle form);
 bool StartedMinimized();  // the show state the process was started with
 

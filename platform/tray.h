@@ -2,6 +2,7 @@
 // window of its own, which no modal box disables, so the icon and its menu
 // react while a message box or the file dialog is open.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -30,6 +31,8 @@ class TCoolTrayIcon : public TComponent {
   void NativeDoubleClick();  // runs the menu's default item
   void NativeRightButton();  // opens the menu at the pointer
   void NativeTaskbarCreated();
+  // The icon's window is asked whether the session may end: always yes.
+  intptr_t NativeQueryEndSession() { return 1; }
 
  private:
   native::Handle window_;

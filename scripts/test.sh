@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds the three builds and runs every test:
 #   host  - the program on the simulated backend, with the unit tests;
+#   host-sanitize - the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   win32 - the 32-bit exe: built warning-free, its imports checked;
 #   win64 - the 64-bit exe and the tests that drive it under Wine.
 set -euo pipefail
@@ -15,10 +16,12 @@ build() {  # build DIR [cmake options...]
     cmake --build "$dir" -j"$jobs"
 }
 build build/host
+build build/host-sanitize -DDESTOLO_SANITIZE=ON
 build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 
 (cd build/host && ctest --output-on-failure)
+(cd build/host-sanitize && ctest --output-on-failure)
 (cd build/win32 && ctest --output-on-failure)
 
 # One X display and one template prefix for all Windows tests; each test

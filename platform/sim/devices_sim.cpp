@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/forms.h"
 #include "platform/mediaplayer.h"
 #include "platform/menus.h"
 #include "platform/sim/world.h"
@@ -214,7 +215,9 @@ void TrayDestroy(Handle tray) { W().trays.erase(Id(tray)); }
 TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items) {
   if (!FindTray(tray)) return nullptr;
   W().menusOpened++;
-  W().focus = 0;  // the tray's own window is brought to the foreground for the menu
+  // The tray's own window is brought to the foreground for the menu.
+  W().active = Id(tray);
+  W().focus = 0;
   auto handler = W().onMenu;
   return handler ? handler(items) : nullptr;
 }
@@ -273,6 +276,27 @@ void SetShellRunning(bool running) {
                              [&](auto& entry) { return entry.second.icon == icon; });
     if (alive) icon->NativeTaskbarCreated();
   }
+}
+
+bool EndSession(bool anotherProgramRefuses) {
+  std::vector<uintptr_t> forms, trays;
+  for (auto& [id, node] : W().nodes) {
+    if (!node.parent) forms.push_back(id);
+  }
+  for (auto& entry : W().trays) trays.push_back(entry.first);
+  bool agreed = true;
+  for (uintptr_t id : forms) {
+    if (auto* form = ControlOf<TForm>(id)) agreed = form->NativeQueryEndSession() != 0 && agreed;
+  }
+  for (uintptr_t id : trays) {
+    auto found = W().trays.find(id);
+    if (found != W().trays.end()) agreed = found->second.icon->NativeQueryEndSession() != 0 && agreed;
+  }
+  bool ending = agreed && !anotherProgramRefuses;
+  for (uintptr_t id : forms) {
+    if (ControlOf<TForm>(id)) Application->NativeEndSession(ending);
+  }
+  return ending;
 }
 
 }  // namespace sim

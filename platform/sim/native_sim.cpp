@@ -90,21 +90,65 @@ bool DisabledByBox(uintptr_t form) {
   return std::find(owners.begin(), owners.end(), form) != owners.end();
 }
 
-// Like Windows' SetFocus: the window entered hears of it when the focus changes.
-void MoveFocus(uintptr_t id) {
-  if (W().focus == id) return;
-  W().focus = id;
+bool Minimized(uintptr_t id) {
+  for (Node* node = FindNode(id); node; node = FindNode(node->parent)) {
+    if (node->minimized) return true;
+  }
+  return false;
+}
+
+void Activate(uintptr_t top);
+
+// Windows' SetFocus: it fails on a window that is disabled or minimised, or
+// lies in one; it first activates the window's top-level window, whose
+// activation handler may move the focus itself; then the window entered hears
+// of it. Hidden windows may take the focus.
+void SetFocusTo(uintptr_t id) {
+  World& w = W();
+  if (w.focus == id) return;
+  if (!id) {
+    w.focus = 0;
+    return;
+  }
+  uintptr_t top = TopOf(id);
+  if (!top || !EnabledChain(id) || Minimized(id) || DisabledByBox(top)) return;
+  if (w.active != top) {
+    Activate(top);
+    if (!FindNode(id) || w.active != top || w.focus == id) return;
+  }
+  w.focus = id;
   if (auto* control = ControlOf<TWinControl>(id)) control->NativeFocused();
 }
 
-// The form becomes the active window; its own window takes the focus first.
-void Activate(uintptr_t form) {
-  W().focus = form;
-  if (auto* control = ControlOf<TWinControl>(form)) control->NativeFocused();
+// A top-level window becomes the active one (WM_ACTIVATE). Unless its handler
+// put the focus inside it, the default handling gives the focus to the window
+// itself. A hidden window can be activated too.
+void Activate(uintptr_t top) {
+  World& w = W();
+  if (w.active == top) return;
+  w.active = top;
+  if (!FindNode(top)) {  // a window of no component: a box, the tray icon's
+    w.focus = 0;
+    return;
+  }
+  if (auto* form = ControlOf<TForm>(top)) form->NativeActivated();
+  if (w.active == top && !Within(w.focus, top) && !Minimized(top)) SetFocusTo(top);
 }
 
-void ClearFocusWithin(uintptr_t id) {
-  if (Within(W().focus, id)) W().focus = 0;
+// The active window went away (hidden, minimised or destroyed): another
+// program's window becomes active, and no window of ours has the focus.
+void Deactivate(uintptr_t top) {
+  World& w = W();
+  if (w.active != top) return;
+  w.active = 0;
+  w.focus = 0;
+}
+
+// A child window that holds the focus, or whose child does, is hidden or
+// destroyed: the focus goes to its parent.
+void FocusLeavesChild(uintptr_t id) {
+  Node* node = FindNode(id);
+  if (node && node->parent && Within(W().focus, id)) SetFocusTo(node->parent);
 }
 
 void Clicked(uintptr_t id) {
@@ -121,16 +165,26 @@ bool TakesFocus(const Node& node) {
          Showing(node.id) && EnabledChain(node.id);
 }
 
-// Runs body while a modal box owned by owner is open: the focus is in the box;
-// closing the last box gives the focus back to its owner if that is showing.
+// Runs body while a modal box owned by owner is open. The box disables its
+// owner's window and becomes the active window, with the focus on its button.
+// When it closes and is still the active window, the owner is enabled and
+// activated again, hidden or not, as Windows does when a dialog ends.
 template <class Body>
 auto Modal(native::Handle owner, Body body) {
   World& w = W();
-  w.modalOwners.push_back(Id(owner));
-  w.focus = 0;
+  uintptr_t ownerTop = TopOf(Id(owner));
+  w.modalOwners.push_back(ownerTop);
+  uintptr_t box = NewId();
+  Activate(box);
   auto result = body();
   w.modalOwners.pop_back();
-  if (w.modalOwners.empty() && FindNode(Id(owner)) && Showing(Id(owner))) Activate(Id(owner));
+  if (w.active == box) {
+    if (FindNode(ownerTop)) {
+      Activate(ownerTop);
+    } else {
+      Deactivate(box);
+    }
+  }
   return result;
 }
 
@@ -154,7 +208,12 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
 }
 
 void DestroyWindow(Handle window) {
-  if (!NodeAt(window)) return;
+  Node* node = NodeAt(window);
+  if (!node) return;
+  // Hidden first: a child hands the focus to its parent, a top-level window
+  // its activation to another program.
+  if (node->visible) FocusLeavesChild(node->id);
+  if (!node->parent) Deactivate(node->id);
   std::vector<uintptr_t> doomed{Id(window)};  // the window and, as in Windows, its children
   for (size_t at = 0; at < doomed.size(); ++at) {
     for (auto& entry : W().nodes) {
@@ -163,6 +222,7 @@ void DestroyWindow(Handle window) {
   }
   for (uintptr_t id : doomed) {
     if (W().focus == id) W().focus = 0;
+    if (W().active == id) W().active = 0;
     W().nodes.erase(id);
   }
 }
@@ -188,7 +248,7 @@ void SetEnabled(Handle window, bool enabled) {
 }
 
 void SetFocus(Handle window) {
-  if (NodeAt(window)) MoveFocus(Id(window));
+  if (NodeAt(window)) SetFocusTo(Id(window));
 }
 
 void SelectAll(Handle edit) {
@@ -206,18 +266,22 @@ void ShowWindow(Handle form, Show how) {
   uintptr_t id = node->id;
   switch (how) {
     case Show::Hide:
+      FocusLeavesChild(id);
+      node = FindNode(id);
+      if (!node) return;
       node->visible = false;
-      ClearFocusWithin(id);
+      if (!node->parent) Deactivate(id);
       break;
     case Show::Minimized:
       node->visible = true;
       node->minimized = true;
-      ClearFocusWithin(id);  // another window becomes active
+      Deactivate(id);
       break;
     case Show::Normal:
+      // Shown and activated, unless a modal box is open: the box keeps it.
       node->visible = true;
       node->minimized = false;
-      if (W().modalOwners.empty() && !Within(W().focus, id)) Activate(id);
+      if (!node->parent && W().modalOwners.empty()) Activate(id);
       break;
   }
 }
@@ -227,12 +291,14 @@ bool IsMinimized(Handle form) {
   return node && node->minimized;
 }
 
+bool IsActiveWindow(Handle form) { return NodeAt(form) && W().active == Id(form); }
+
 void BringToFront(Handle form) {
   Node* node = NodeAt(form);
   if (!node) return;
   node->broughtToFront++;
-  uintptr_t id = node->id;
-  if (Showing(id) && W().modalOwners.empty() && !Within(W().focus, id)) Activate(id);
+  // Windows brings even a hidden window to the foreground; a modal box keeps it.
+  if (!node->parent && W().modalOwners.empty()) Activate(node->id);
 }
 
 bool StartedMinimized() { return W().startedMinimized; }
@@ -292,6 +358,8 @@ TControl* Focused() {
   return node ? node->control : nullptr;
 }
 
+TForm* ActiveForm() { return ControlOf<TForm>(W().active); }
+
 Range Selection(TEdit& edit) {
   const Node* node = NodeOf(edit);
   return node ? Range{node->selStart, node->selLength} : Range{0, 0};
@@ -325,8 +393,8 @@ bool MouseDown(TControl& control) {
   uintptr_t id = node->id, form = TopOf(id);
   if (!Showing(form) || !EnabledChain(form) || DisabledByBox(form)) return false;
   W().mouseDown = true;
-  if (!Within(W().focus, form)) Activate(form);
-  if (Node* still = FindNode(id); still && TakesFocus(*still)) MoveFocus(id);
+  Activate(form);
+  if (Node* still = FindNode(id); still && TakesFocus(*still)) SetFocusTo(id);
   W().mouseDown = false;
   return W().focus == id;
 }

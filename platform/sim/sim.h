@@ -75,6 +75,7 @@ struct Range {
   }
 };
 TControl* Focused();  // the control with the native focus, or null
+TForm* ActiveForm();  // the active window when it is a form of the program, or null
 Range Selection(TEdit& edit);
 bool IsVisible(TForm& form);
 bool MouseButtonDown();
@@ -135,5 +136,10 @@ void SetPlatformNT(bool nt);  // false: GetVersionEx reports Windows 9x, token c
 // "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle", "ExitWindowsEx 1".
 const std::vector<std::string>& SessionCalls();
 bool ShutdownPrivilegeEnabled();  // enabled through AdjustTokenPrivileges
+// Windows ends the session: every top-level window of the program, the tray
+// icon's too, is asked whether the session may end; then each hears whether it
+// ends, which it does when all agreed and no other program refused. Returns
+// whether it ended.
+bool EndSession(bool anotherProgramRefuses = false);
 
 }  // namespace sim

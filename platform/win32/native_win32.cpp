@@ -32,10 +32,12 @@ constexpr char kNameProperty[] = "VclName";  // lets tests and tools find a cont
 constexpr char kUtilityClass[] = "DestoloUtility";
 constexpr char kTrayClass[] = "DestoloTrayIcon";
 
+// A native window of a component. Its entry stays until the window's last
+// message (WM_NCDESTROY); from the component's destruction on it names no
+// component, and every message goes on to the window's own procedure.
 struct Window {
   TControl* control;
   Kind kind;
-  WNDPROC original;  // the standard control's own procedure, for subclassed controls
 };
 
 HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -57,7 +59,7 @@ Window* Find(HWND hwnd) {
 template <class T>
 T* Component(HWND hwnd) {
   Window* window = Find(hwnd);
-  return window ? dynamic_cast<T*>(window->control) : nullptr;
+  return window && window->control ? dynamic_cast<T*>(window->control) : nullptr;
 }
 
 std::string TextOf(HWND hwnd) {
@@ -66,8 +68,14 @@ std::string TextOf(HWND hwnd) {
   return text;
 }
 
+// The clock icon at a size, loaded once for the whole run.
 HICON AppIcon(int size) {
-  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+  static std::map<int, HICON> loaded;
+  HICON& icon = loaded[size];
+  if (!icon) {
+    icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+  }
+  return icon;
 }
 
 // A function of a system library that only some runs need, loaded on its
@@ -85,6 +93,7 @@ Function SystemFunction(const char* library, const char* name) {
 // ---- window procedures
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCDESTROY) windows.erase(hwnd);
   auto* form = Component<TForm>(hwnd);
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {
@@ -110,6 +119,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_ACTIVATE:
+      // The window puts the focus back into its control itself; only when it
+      // has none to take it does the window keep the focus, as by default.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        form->NativeActivated();
+        if (GetFocus() && IsChild(hwnd, GetFocus())) return 0;
+      }
+      break;
     case WM_SETFOCUS:
       form->NativeFocused();
       return 0;
@@ -125,22 +142,29 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
       return form->NativeQueryEndSession();
     case WM_ENDSESSION:
-      if (wParam) PostQuitMessage(0);
+      Application->NativeEndSession(wParam != 0);
       return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 // Standard controls, subclassed to report focus and keys, and group boxes to
-// pass their children's notifications on to the window.
-LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+// pass their children's notifications on to the window. Everything else, and
+// everything once the component is gone, goes to the control's own procedure,
+// which frees its state on WM_DESTROY and WM_NCDESTROY.
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  if (msg == WM_NCDESTROY) {
+    windows.erase(hwnd);
+    RemoveWindowSubclass(hwnd, ControlProc, 0);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+  }
   Window* window = Find(hwnd);
-  if (!window) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  WNDPROC original = window->original;
-  TControl* control = window->control;
+  TControl* control = window ? window->control : nullptr;
+  if (!control) return DefSubclassProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_SETFOCUS: {
-      LRESULT result = CallWindowProcA(original, hwnd, msg, wParam, lParam);
+      LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
       if (auto* windowed = dynamic_cast<TWinControl*>(control)) windowed->NativeFocused();
       return result;
     }
@@ -175,10 +199,11 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       break;
   }
-  return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCDESTROY) windows.erase(hwnd);
   if (msg == MM_MCINOTIFY) {
     if (auto* player = Component<TMediaPlayer>(hwnd)) player->NativeNotify(wParam);
     return 0;
@@ -220,7 +245,7 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     icon->NativeTaskbarCreated();
     return 0;
   }
-  if (msg == WM_QUERYENDSESSION) return 1;
+  if (msg == WM_QUERYENDSESSION) return icon->NativeQueryEndSession();
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -346,12 +371,10 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   HWND hwnd = spec.kind == Kind::Form ? CreateForm(spec)
                                       : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
-  WNDPROC original = nullptr;
+  windows[hwnd] = Window{&control, spec.kind};
   if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
-    original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+    SetWindowSubclass(hwnd, ControlProc, 0, 0);
   }
-  windows[hwnd] = Window{&control, spec.kind, original};
   if (spec.kind == Kind::Label) GrowToFit(hwnd, spec.text);
   SetPropA(hwnd, kNameProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
@@ -360,8 +383,9 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
 
 void DestroyWindow(Handle window) {
   HWND hwnd = static_cast<HWND>(window);
-  if (!hwnd) return;
-  windows.erase(hwnd);
+  Window* found = Find(hwnd);
+  if (!found) return;
+  found->control = nullptr;  // its component is going: messages from now on reach no component
   if (auto atom = reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty))) {
     GlobalDeleteAtom(static_cast<ATOM>(atom));
   }
@@ -404,6 +428,8 @@ void ShowWindow(Handle form, Show how) {
 }
 
 bool IsMinimized(Handle form) { return IsIconic(static_cast<HWND>(form)); }
+
+bool IsActiveWindow(Handle form) { return form && GetActiveWindow() == form; }
 
 void BringToFront(Handle form) {
   HWND hwnd = static_cast<HWND>(form);
