@@ -71,6 +71,7 @@ class TApplication : public TComponent {
 
   void Initialize() {}
   TForm* MainForm() const { return mainForm_; }
+  const std::vector<TForm*>& Forms() const { return forms_; }  // oldest first
   // Makes a form; the first one made while there is no main form becomes it.
   template <class T>
   void CreateForm(T*& reference) {

@@ -69,6 +69,9 @@ bool OpenFileDialog(OpenFileArgs& args);  // true on OK
 
 // ---- message loop
 void RunMessageLoop();   // returns after QuitMessageLoop
+// Does what the loop does with the messages waiting now, then returns; false
+// once the loop has been asked to end. For tests, between two user actions.
+bool ProcessMessages();
 void QuitMessageLoop();
 // Runs call at the top level of the message loop, once no handler is running
 // (also none that waits in a modal box).

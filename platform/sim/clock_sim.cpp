@@ -14,6 +14,10 @@ namespace native {
 // ---- message loop
 
 void RunMessageLoop() { sim::RunPending(); }
+bool ProcessMessages() {
+  sim::RunPending();
+  return !W().quit;
+}
 void QuitMessageLoop() { W().quit = true; }
 void PostDeferred(std::function<void()> call) { W().deferred.push_back(std::move(call)); }
 

@@ -483,26 +483,49 @@ bool OpenFileDialog(OpenFileArgs& args) {
 
 // ---- message loop
 
+namespace {
+
+void Dispatch(MSG& msg) {
+  // The Tab key moves the focus in our own tab order, with its reactions.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+    if (auto* form = Component<TForm>(GetAncestor(msg.hwnd, GA_ROOT))) {
+      form->NativeTabKey(GetKeyState(VK_SHIFT) < 0);
+      return;
+    }
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+// Only between two messages of the main loop does no handler run: modal
+// boxes run loops of their own, which never get this far.
+void RunDeferred() {
+  while (!deferred.empty()) {
+    auto call = std::move(deferred.front());
+    deferred.pop_front();
+    call();
+  }
+}
+
+}  // namespace
+
 void RunMessageLoop() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    // The Tab key moves the focus in our own tab order, with its reactions.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
-      if (auto* form = Component<TForm>(GetAncestor(msg.hwnd, GA_ROOT))) {
-        form->NativeTabKey(GetKeyState(VK_SHIFT) < 0);
-        continue;
-      }
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-    // Only here, between two messages, does no handler run: modal boxes run
-    // loops of their own, which never get this far.
-    while (!deferred.empty()) {
-      auto call = std::move(deferred.front());
-      deferred.pop_front();
-      call();
-    }
+    Dispatch(msg);
+    RunDeferred();
   }
+}
+
+bool ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    Dispatch(msg);
+    RunDeferred();
+  }
+  RunDeferred();
+  return true;
 }
 
 void QuitMessageLoop() { PostQuitMessage(0); }

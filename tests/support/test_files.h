@@ -5,6 +5,6 @@
 
 namespace testfiles {
 std::string FreshFolder();  // ends with its separator
-void Write(const std::string& path, const std::string& bytes);
+void Write(const std::string& path, const std::string& bytes);  // makes the folders
 std::string Read(const std::string& path);  // "" when missing
 }  // namespace testfiles

@@ -16,6 +16,9 @@ std::string FreshFolder() {
   return folder;
 }
 void Write(const std::string& path, const std::string& bytes) {
+  for (size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1)) {
+    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);  // the folders on the way
+  }
   std::ofstream(path, std::ios::binary) << bytes;
 }
 std::string Read(const std::string& path) {

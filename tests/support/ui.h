@@ -1,0 +1,32 @@
+// The user and the screen for tests that run on both backends: the simulated
+// one, and the Windows one in-process under Wine. Each call does what a user
+// or Windows would, through the backend, never by calling the program.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/native.h"
+
+class TControl;
+class TForm;
+class TMenuItem;
+
+namespace testui {
+
+void FreshMachine();  // sim: a new world; Windows: nothing to do
+
+// Answers every message box from now on: whileOpen runs with the box open
+// (it may act, nested in the box's loop), then the box's OK button closes it.
+void OnBox(std::function<void(const std::string& text)> whileOpen = nullptr);
+int BoxesShown();  // since the last OnBox
+
+native::Handle FocusedWindow();  // the window with the keyboard focus, or null
+native::Handle ActiveWindow();   // the program's active window, or null
+
+void Click(TControl& control);  // a mouse click on a button or check box
+void CloseWindow(TForm& form);  // the window's close button
+void ClickTrayIcon();           // the left button on the program's tray icon
+// The right button on the tray icon opens its menu; the user chooses item.
+void ChooseFromTray(TMenuItem& item);
+
+}  // namespace testui

@@ -1,0 +1,110 @@
+#include <windows.h>
+
+#include <set>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/menus.h"
+#include "tests/support/ui.h"
+
+namespace testui {
+
+namespace {
+
+std::function<void(const std::string&)> boxAction;
+int boxes = 0;
+std::set<HWND> answered;
+
+// The first top-level window of this thread of that class that is shown.
+HWND ThreadWindow(const char* className, bool visibleOnly) {
+  struct Search {
+    const char* className;
+    bool visibleOnly;
+    HWND found;
+  } search{className, visibleOnly, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        char name[64] = "";
+        GetClassNameA(hwnd, name, sizeof name);
+        if (lstrcmpA(name, s->className) != 0) return TRUE;
+        if (s->visibleOnly && !IsWindowVisible(hwnd)) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string BoxText(HWND box) {
+  std::string text;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM param) -> BOOL {
+        char name[16] = "", value[1024] = "";
+        GetClassNameA(child, name, sizeof name);
+        if (lstrcmpiA(name, "Static") == 0 && GetWindowTextA(child, value, sizeof value) > 0) {
+          *reinterpret_cast<std::string*>(param) = value;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+// Runs inside the nested loop of every box: answers each box once.
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = ThreadWindow("#32770", true);
+  if (!box || answered.count(box)) return;
+  answered.insert(box);
+  ++boxes;
+  if (boxAction) boxAction(BoxText(box));
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace
+
+void FreshMachine() {}
+
+void OnBox(std::function<void(const std::string&)> whileOpen) {
+  static UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBox);
+  (void)timer;
+  boxAction = std::move(whileOpen);
+  boxes = 0;
+}
+
+int BoxesShown() { return boxes; }
+
+native::Handle FocusedWindow() { return GetFocus(); }
+native::Handle ActiveWindow() { return GetActiveWindow(); }
+
+void Click(TControl& control) {
+  SendMessageA(static_cast<HWND>(control.Handle()), BM_CLICK, 0, 0);
+}
+
+void CloseWindow(TForm& form) { SendMessageA(static_cast<HWND>(form.Handle()), WM_CLOSE, 0, 0); }
+
+namespace {
+constexpr UINT kTrayCallback = WM_APP + 2;  // what the tray icon's window hears from the shell
+}
+
+void ClickTrayIcon() {
+  HWND tray = ThreadWindow("DestoloTrayIcon", false);
+  SendMessageA(tray, kTrayCallback, 1, WM_LBUTTONDOWN);
+  SendMessageA(tray, kTrayCallback, 1, WM_LBUTTONUP);
+}
+
+// The menu is closed as soon as it is open, choosing nothing; the item is
+// then clicked, as the menu does with the item chosen.
+void ChooseFromTray(TMenuItem& item) {
+  HWND tray = ThreadWindow("DestoloTrayIcon", false);
+  UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (ThreadWindow("#32768", true)) EndMenu();
+  });
+  SendMessageA(tray, kTrayCallback, 1, WM_RBUTTONDOWN);
+  KillTimer(nullptr, timer);
+  item.Click();
+}
+
+}  // namespace testui

@@ -1,0 +1,203 @@
+// Where the keyboard focus is and which window is active after what a user
+// does first: starting with and without warnings, a box over the window,
+// showing it from the tray, switching language, and tearing a window down.
+// The same table runs on the simulated backend and, under Wine, on the
+// Windows one, so the simulation cannot be kinder than Windows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "app/unit1.h"
+#include "platform/sysutils.h"
+#include "tests/support/test_files.h"
+#include "tests/support/ui.h"
+
+namespace {
+
+std::string LanguageFile(const std::string& prefix) {
+  std::string text = "[Form1]\r\n";
+  for (const char* key : {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm",
+                          "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware",
+                          "CheckBoxAlarm", "CheckBoxSoftware", "CheckBoxShutdown",
+                          "CheckBoxRestart"}) {
+    text += std::string(key) + "=" + prefix + key + "\r\n";
+  }
+  text += "[Trayicon]\r\n";
+  for (const char* key : {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware",
+                          "ActiveShutDown", "ActiveRestart", "Exit"}) {
+    text += std::string(key) + "=" + prefix + key + "\r\n";
+  }
+  text += "[Dialog]\r\n";
+  for (int i = 1; i <= 5; ++i) text += "string0" + std::to_string(i) + "=" + prefix + "box\r\n";
+  return text;
+}
+
+// The window being made, while its start-up warnings show, or the main one.
+TForm1* NewestWindow() {
+  const auto& forms = Application->Forms();
+  return forms.empty() ? nullptr : static_cast<TForm1*>(forms.back());
+}
+
+TMenuItem& LanguageItem(TForm1& window, const std::string& language) {
+  for (TMenuItem* item : window.Lingua1->Items()) {
+    if (item->Name() == language) return *item;
+  }
+  throw std::runtime_error("no language item " + language);
+}
+
+void SwitchTo(const std::string& language) {
+  testui::ChooseFromTray(LanguageItem(*NewestWindow(), language));
+}
+
+std::string NameOf(native::Handle window) {
+  if (!window) return "none";
+  if (!Form1) return "other";
+  if (window == Form1->Handle()) return "Form1";
+  std::function<std::string(TWinControl*)> search = [&](TWinControl* parent) -> std::string {
+    for (TControl* control : parent->Controls()) {
+      if (control->Handle() == window) return control->Name();
+      if (auto* inner = dynamic_cast<TWinControl*>(control)) {
+        std::string found = search(inner);
+        if (!found.empty()) return found;
+      }
+    }
+    return "";
+  };
+  std::string found = search(Form1);
+  return found.empty() ? "other" : found;
+}
+
+struct FocusCase {
+  const char* name;
+  bool warnings = false;  // no paths stored: both start-up warnings show
+  std::function<void()> beforeStart = [] {};
+  std::function<void()> act = [] {};
+  const char* focus;   // the window with the focus afterwards
+  const char* active;  // the active window
+  const char* language = "EN-";  // of the main window; nullptr: there is none
+  int boxes = -1;  // boxes shown in all; -1: not checked
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+void Process() { native::ProcessMessages(); }
+
+const FocusCase kCases[] = {
+    {.name = "QuietStart", .focus = "edtOra", .active = "Form1", .boxes = 0},
+    {.name = "StartWithWarnings", .warnings = true, .focus = "edtOra", .active = "Form1",
+     .boxes = 2},
+    {.name = "BoxOverTheShownWindow",
+     .act =
+         [] {
+           Form1->edtMinuti->SetFocus();
+           testui::Click(*Form1->cbProg);  // the stored program is missing: a box
+         },
+     .focus = "cbProg", .active = "Form1", .boxes = 1},
+    {.name = "ShowFromTheTray",
+     .act =
+         [] {
+           Form1->edtMinuti->SetFocus();
+           testui::CloseWindow(*Form1);
+           testui::ClickTrayIcon();
+         },
+     .focus = "edtMinuti", .active = "Form1"},
+    {.name = "SwitchWithTheFocusInAField",
+     .act =
+         [] {
+           Form1->edtMinuti->SetFocus();
+           SwitchTo("Deutsch");
+         },
+     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 0},
+    {.name = "SwitchWhileInTheTray",
+     .act =
+         [] {
+           testui::CloseWindow(*Form1);
+           SwitchTo("Deutsch");
+         },
+     .focus = "edtOra", .active = "Form1", .language = "DE-"},
+    {.name = "SwitchWithWarnings", .warnings = true, .act = [] { SwitchTo("Deutsch"); },
+     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 4},
+    {.name = "SwitchChosenInsideABox",
+     .act =
+         [] {
+           testui::OnBox([](const std::string&) { SwitchTo("Deutsch"); });
+           testui::Click(*Form1->cbProg);
+         },
+     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 1},
+    {.name = "SwitchChosenDuringAStartUpWarning", .warnings = true,
+     .beforeStart =
+         [] {
+           testui::OnBox([](const std::string& text) {
+             static int switches = 0;
+             if (text == "EN-box" && switches++ == 0) SwitchTo("Deutsch");
+           });
+         },
+     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 4},
+    {.name = "WindowTornDownWithTheFocusInAField",
+     .act =
+         [] {
+           Form1->edtMinuti->SetFocus();
+           Form1->edtMinuti->SetText("7");
+           delete Form1;  // its minute field is never left
+           Form1 = nullptr;
+           EXPECT_EQ(AlarmMinute, "0");
+         },
+     .focus = "none", .active = "none", .language = nullptr},
+};
+
+class FocusTable : public ::testing::TestWithParam<FocusCase> {
+ protected:
+  void SetUp() override {
+    testui::FreshMachine();
+    const std::string folder = ProgramFolder();
+    testfiles::Write(folder + "Lang\\English.ini", LanguageFile("EN-"));
+    testfiles::Write(folder + "Lang\\Deutsch.ini", LanguageFile("DE-"));
+    // Paths that are stored but missing: no warning, and arming them is refused.
+    testfiles::Write(folder + "opzioni.ini", GetParam().warnings
+                                                 ? ""
+                                                 : "[Destolo]\r\nSound file=C:\\none.wav\r\n"
+                                                   "Software file=C:\\none.exe\r\n");
+    Form1 = nullptr;
+    AlarmHour.clear();
+    AlarmMinute.clear();
+    SoftwareFile.clear();
+    SoundFile.clear();
+    SoundPlaying = false;
+    testui::OnBox();
+  }
+
+  void TearDown() override {
+    Application->ReleaseForms();
+    Form1 = nullptr;
+    Process();
+  }
+};
+
+TEST_P(FocusTable, FocusAndActiveWindow) {
+  const FocusCase& c = GetParam();
+  c.beforeStart();
+  Application->Initialize();
+  Application->Title = "Destolo 2.1";
+  Application->CreateForm(Form1);
+  Application->ShowMainForm();
+  Process();
+  c.act();
+  Process();
+  EXPECT_EQ(NameOf(testui::FocusedWindow()), c.focus);
+  EXPECT_EQ(NameOf(testui::ActiveWindow()), c.active);
+  if (c.language) {
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(Form1->lbOrario->Caption(), std::string(c.language) + "LabelTime");
+    EXPECT_EQ(Application->Forms().size(), 1u);  // the old window is gone
+  }
+  if (c.boxes >= 0) {
+    EXPECT_EQ(testui::BoxesShown(), c.boxes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBackends, FocusTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
