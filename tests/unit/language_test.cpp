@@ -175,7 +175,7 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   ASSERT_TRUE(SoundPlaying);
   ASSERT_EQ(sim::Launches().size(), 1u);
   Form1->NativeCloseRequest();  // in the tray
-  Form1->NativeQueryEndSession();  // a session end that was then cancelled
+  sim::EndSession(/*anotherProgramRefuses=*/true);  // a session end that was then cancelled
   // Another program edits the options: no sound key, an empty program.
   sim::WriteFile(kOptions, "[Destolo]\r\nSoftware file=\r\n");
   const native::Handle oldWindow = Form1->Handle();
