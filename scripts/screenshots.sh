@@ -44,7 +44,7 @@ window_shown() {
 }
 
 mkdir -p "$root/docs"
-for pair in English:english Italiano:italiano Deutsch:deutsch Français:francais Español:espanol; do
+for pair in English:english Italiano:italiano Deutsch:deutsch Francais:francais Espanol:espanol; do
     language=${pair%%:*} name=${pair##*:}
     folder="$work/$name"
     mkdir -p "$folder"

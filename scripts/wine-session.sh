@@ -8,7 +8,8 @@ WINE64=${WINE64:-/usr/lib/wine/wine64}
 WINESERVER64=${WINESERVER64:-/usr/lib/wine/wineserver64}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# File names such as "Lang/Français.ini" are UTF-8 on disk; Wine must read them so.
+# Paths outside ASCII (a user's folders, a test's files) are UTF-8 on disk;
+# Wine must read them so.
 export LC_ALL=C.UTF-8
 
 # True when $DISPLAY names an X server that answers.

@@ -380,4 +380,16 @@ TEST(ShippedLanguages, EachFileHasExactlyTheTwentyTwoKeysInWindows1252) {
   EXPECT_EQ(files.count("Italiano.ini"), 1u);
 }
 
+// A name outside ASCII comes back from the ANSI file functions as "Espa?ol.ini"
+// on a Windows whose code page lacks the letter; that name would be stored,
+// and every text would then read "Not Found".
+TEST(ShippedLanguages, FileNamesAreAscii) {
+  for (const auto& entry : std::filesystem::directory_iterator(DESTOLO_LANG_DIR)) {
+    const std::string file = entry.path().filename().string();
+    EXPECT_TRUE(std::all_of(file.begin(), file.end(),
+                            [](char c) { return c >= 0x20 && c < 0x7F; }))
+        << file;
+  }
+}
+
 }  // namespace
