@@ -3,8 +3,6 @@
 // in that language.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/e2e_tray_menu.h"
@@ -35,21 +33,6 @@ void ExpectCaptionsIn(HWND form, const std::string& language) {
     }
 }
 
-// The place of language's item in the language submenu, which lists the
-// files in the order the folder search returns them.
-int LanguageItemIndex(const AppUnderTest& app, const std::string& language) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(app.Path("Lang\\*.ini").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return -1;
-    do {
-        names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    auto at = std::find(names.begin(), names.end(), language + ".ini");
-    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
-}
-
 TEST(Language, ChoosingItalianoStoresItAndRebuildsTheWindowInItalian) {
     TempFolder own;
     const std::string program = own.Path("prog.exe");
@@ -73,16 +56,8 @@ TEST(Language, ChoosingItalianoStoresItAndRebuildsTheWindowInItalian) {
     ASSERT_GE(index, 0) << "no Italiano.ini";
     ASSERT_TRUE(ChooseLanguageItem(app, index));
 
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(old); }, 5000)) << "the old window is still there";
-    HWND form = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::vector<HWND> forms = TopWindows(app.Pid(), "TForm1");
-            form = forms.size() == 1 ? forms[0] : nullptr;
-            return form && IsWindowVisible(form);
-        },
-        5000))
-        << "no new window";
+    HWND form = WaitForNewWindow(app, old);
+    ASSERT_NE(form, nullptr);
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == form; }, 5000)) << "not in front";
     EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 

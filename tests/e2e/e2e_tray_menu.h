@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/e2e/driver.h"
 
 namespace e2e {
@@ -34,6 +38,35 @@ inline testing::AssertionResult ChooseTrayItem(const AppUnderTest& app, TrayItem
     testing::AssertionResult opened = OpenTrayMenu(app);
     if (!opened) return opened;
     return ChooseWithKeys(app, static_cast<int>(item));
+}
+
+// The place of language's item in the language submenu, which lists the
+// files in the order the folder search returns them; -1 when it is missing.
+inline int LanguageItemIndex(const AppUnderTest& app, const std::string& language) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(app.Path("Lang\\*.ini").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    do {
+        names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    auto at = std::find(names.begin(), names.end(), language + ".ini");
+    return at == names.end() ? -1 : static_cast<int>(at - names.begin());
+}
+
+// After a language switch: waits until the old window is gone and the one
+// that replaced it is shown, and returns it; nullptr if that never happened.
+inline HWND WaitForNewWindow(const AppUnderTest& app, HWND old, DWORD timeoutMs = 10000) {
+    HWND form = nullptr;
+    bool replaced = WaitFor(
+        [&] {
+            std::vector<HWND> forms = TopWindows(app.Pid(), "TForm1");
+            form = forms.size() == 1 && forms[0] != old ? forms[0] : nullptr;
+            return !IsWindow(old) && form && IsWindowVisible(form);
+        },
+        timeoutMs);
+    return replaced ? form : nullptr;
 }
 
 // Chooses the index-th (from 0) item of the language submenu: Right opens
