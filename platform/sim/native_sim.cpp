@@ -358,6 +358,10 @@ TControl* Focused() {
   return node ? node->control : nullptr;
 }
 
+Holdings Held() {
+  return {W().nodes.size() + W().trays.size(), W().timers.size(), W().devices.size()};
+}
+
 TForm* ActiveForm() { return ControlOf<TForm>(W().active); }
 
 Range Selection(TEdit& edit) {

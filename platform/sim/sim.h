@@ -51,6 +51,15 @@ struct Node {
   int broughtToFront = 0;  // forms
 };
 const Node* NodeOf(const TControl& control);  // null once its window is gone
+// What the program holds of the system now: windows (the tray icons' own
+// included), timers and open media devices.
+struct Holdings {
+  size_t windows, timers, devices;
+  bool operator==(const Holdings& other) const {
+    return windows == other.windows && timers == other.timers && devices == other.devices;
+  }
+};
+Holdings Held();
 TControl* Find(const std::string& name);  // the first live window of that name
 
 // ---- the scripted user

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <winternl.h>
+
 namespace e2e {
 
 namespace {
@@ -198,6 +200,33 @@ AppUnderTest::Options ProgramOptions(const Files& files, const std::string& cloc
     options.files = files;
     options.clockStart = clockStart;
     return options;
+}
+
+unsigned long HandleCount(DWORD pid) {
+    using Query = NTSTATUS(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<char> buffer(1 << 20);
+    ULONG length = 0;
+    if (!query || query(SystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length) != 0)
+        return 0;
+    for (size_t at = 0;;) {
+        auto* info = reinterpret_cast<SYSTEM_PROCESS_INFORMATION*>(buffer.data() + at);
+        if (static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(info->UniqueProcessId)) == pid) return info->HandleCount;
+        if (!info->NextEntryOffset) return 0;
+        at += info->NextEntryOffset;
+    }
+}
+
+int WindowCount(DWORD pid) {
+    int count = 0;
+    for (HWND top : TopWindows(pid)) {
+        ++count;
+        EnumChildWindows(
+            top, [](HWND, LPARAM counter) -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
+            reinterpret_cast<LPARAM>(&count));
+    }
+    return count;
 }
 
 }  // namespace e2e

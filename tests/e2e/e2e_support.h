@@ -37,6 +37,12 @@ std::string OptionsFile(const std::string& soundFile, const std::string& softwar
 // shipped English language file and an options file naming both files.
 Files QuietStart(const std::string& soundFile, const std::string& softwareFile);
 
+// What a process holds, for leak checks: its kernel handles, from the
+// system's process list (under Wine 8 GetProcessHandleCount says 0, and
+// GetGuiResources has no counts at all), and its windows, top-level and child.
+unsigned long HandleCount(DWORD pid);
+int WindowCount(DWORD pid);
+
 // A PCM WAV: 16-bit mono at 22050 Hz, a square tone of `seconds` length.
 std::string ToneWav(double seconds);
 

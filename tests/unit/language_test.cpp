@@ -245,6 +245,32 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   EXPECT_TRUE(sim::IsVisible(*Form1));
 }
 
+// Under Wine no count of a process's GDI and USER objects is available, so
+// the simulated system's own records show that nothing is left behind.
+TEST_F(LanguageSwitchTest, HidingShowingAndSwitchingLeaveNothingBehind) {
+  StoreUsablePaths();
+  Start();
+  sim::Click(*Form1->cbAllarme);  // a device open while the alarm is armed
+  const sim::Holdings before = sim::Held();
+  ASSERT_GT(before.windows, 0u);
+  for (int i = 0; i < 200; ++i) {
+    if (i % 2) {
+      Form1->NativeCloseRequest();
+    } else {
+      Form1->NativeMinimizeRequest();
+    }
+    sim::ClickTray();
+  }
+  EXPECT_EQ(sim::Held(), before);
+  for (int i = 0; i < 20; ++i) {
+    ChooseLanguage(i % 2 ? "English" : "Italiano");
+    sim::RunPending();
+    ASSERT_EQ(Form1->lbOrario->Caption(), i % 2 ? "EN-LabelTime" : "IT-LabelTime");
+    sim::Click(*Form1->cbAllarme);
+  }
+  EXPECT_EQ(sim::Held(), before);
+}
+
 TEST_F(LanguageSwitchTest, ChoosingAnyItemStoresItsNameAndReplacesTheWindow) {
   InstallLanguage(".ini", "DOT-");
   InstallLanguage("My Lang.ini", "MY-");
