@@ -14,7 +14,9 @@ bool TOpenDialog::Execute() {
   args.filterIndex = FilterIndex;
   args.initialDir = InitialDir;
   args.fileName = FileName;
-  if (!native::OpenFileDialog(args)) return false;
+  const bool chosen = native::OpenFileDialog(args);
+  Application->ModalEnded(args.owner);
+  if (!chosen) return false;
   FileName = args.fileName;
   FilterIndex = args.filterIndex;
   return true;

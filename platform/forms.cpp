@@ -250,12 +250,22 @@ native::Handle TApplication::BoxOwner() const {
   return forms_.empty() ? nullptr : forms_.back()->Handle();
 }
 
+void TApplication::ModalEnded(native::Handle owner) {
+  for (TForm* form : forms_) {
+    if (form->Handle() == owner && native::IsActiveWindow(owner)) form->RestoreFocus();
+  }
+}
+
 void TApplication::MessageBox(const std::string& text) {
-  native::MessageBox(BoxOwner(), text, Title, false);
+  native::Handle owner = BoxOwner();
+  native::MessageBox(owner, text, Title, false);
+  ModalEnded(owner);
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  native::MessageBox(BoxOwner(), ErrorBoxText(error.what()), Title, true);
+  native::Handle owner = BoxOwner();
+  native::MessageBox(owner, ErrorBoxText(error.what()), Title, true);
+  ModalEnded(owner);
 }
 
 std::string ErrorBoxText(const std::string& message) {

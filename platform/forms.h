@@ -39,6 +39,9 @@ class TForm : public TWinControl {
   void FocusControl(TWinControl* target, bool fromNative = false);
   void SelectFirst();
   void SelectNext(bool forward);
+  // Gives the focus back to the control that holds it (or enters the first
+  // one) when the window is shown, without any reaction.
+  void RestoreFocus();
 
   // True from the start of the window's destruction: no event reaches it or
   // its controls any more.
@@ -55,7 +58,6 @@ class TForm : public TWinControl {
 
  private:
   std::vector<TWinControl*> TabList();
-  void RestoreFocus();
   bool destroying_ = false;
   bool showing_ = false;
   TWinControl* focused_ = nullptr;  // the control the focus is in, none while it is being left
@@ -111,6 +113,11 @@ class TApplication : public TComponent {
   }
 
   native::Handle BoxOwner() const;
+  // A modal box or dialog owned by owner has closed. Windows hands the
+  // activation back only when the box was still the active window; when the
+  // window was shown or brought to the front meanwhile, it stays active with
+  // the focus on the window itself. Either way its control gets the focus back.
+  void ModalEnded(native::Handle owner);
 
  private:
   friend class TForm;

@@ -86,8 +86,7 @@ bool EnabledChain(uintptr_t id) {
 }
 
 bool DisabledByBox(uintptr_t form) {
-  auto& owners = W().modalOwners;
-  return std::find(owners.begin(), owners.end(), form) != owners.end();
+  return W().disabledOwners.count(form) > 0;
 }
 
 bool Minimized(uintptr_t id) {
@@ -122,7 +121,7 @@ void SetFocusTo(uintptr_t id) {
 
 // A top-level window becomes the active one (WM_ACTIVATE). Unless its handler
 // put the focus inside it, the default handling gives the focus to the window
-// itself. A hidden window can be activated too.
+// itself, even a disabled one. A hidden or disabled window can be activated.
 void Activate(uintptr_t top) {
   World& w = W();
   if (w.active == top) return;
@@ -132,7 +131,9 @@ void Activate(uintptr_t top) {
     return;
   }
   if (auto* form = ControlOf<TForm>(top)) form->NativeActivated();
-  if (w.active == top && !Within(w.focus, top) && !Minimized(top)) SetFocusTo(top);
+  if (w.active != top || Within(w.focus, top) || Minimized(top) || w.focus == top) return;
+  w.focus = top;
+  if (auto* form = ControlOf<TForm>(top)) form->NativeFocused();
 }
 
 // The active window went away (hidden, minimised or destroyed): another
@@ -167,17 +168,21 @@ bool TakesFocus(const Node& node) {
 
 // Runs body while a modal box owned by owner is open. The box disables its
 // owner's window and becomes the active window, with the focus on its button.
-// When it closes and is still the active window, the owner is enabled and
-// activated again, hidden or not, as Windows does when a dialog ends.
+// When it closes, it enables its owner, even one that an outer box still
+// holds disabled, and when it is still the active window it activates the
+// owner, hidden or not: so Windows ends a dialog.
 template <class Body>
 auto Modal(native::Handle owner, Body body) {
   World& w = W();
   uintptr_t ownerTop = TopOf(Id(owner));
-  w.modalOwners.push_back(ownerTop);
+  ++w.openBoxes;
+  if (ownerTop) w.disabledOwners.insert(ownerTop);
+  if (Within(w.focus, ownerTop)) w.focus = 0;  // a disabled window loses the focus
   uintptr_t box = NewId();
   Activate(box);
   auto result = body();
-  w.modalOwners.pop_back();
+  --w.openBoxes;
+  w.disabledOwners.erase(ownerTop);
   if (w.active == box) {
     if (FindNode(ownerTop)) {
       Activate(ownerTop);
@@ -278,10 +283,10 @@ void ShowWindow(Handle form, Show how) {
       Deactivate(id);
       break;
     case Show::Normal:
-      // Shown and activated, unless a modal box is open: the box keeps it.
+      // Shown and activated, even while a box it owns is open.
       node->visible = true;
       node->minimized = false;
-      if (!node->parent && W().modalOwners.empty()) Activate(id);
+      if (!node->parent) Activate(id);
       break;
   }
 }
@@ -297,8 +302,8 @@ void BringToFront(Handle form) {
   Node* node = NodeAt(form);
   if (!node) return;
   node->broughtToFront++;
-  // Windows brings even a hidden window to the foreground; a modal box keeps it.
-  if (!node->parent && W().modalOwners.empty()) Activate(node->id);
+  // Windows brings even a hidden window, or one a box disables, to the foreground.
+  if (!node->parent) Activate(node->id);
 }
 
 bool StartedMinimized() { return W().startedMinimized; }
@@ -379,7 +384,7 @@ void SetStartedMinimized(bool minimized) { W().startedMinimized = minimized; }
 
 void OnBox(std::function<void(const Box&)> handler) { W().onBox = std::move(handler); }
 const std::vector<Box>& Boxes() { return W().boxes; }
-int OpenBoxes() { return static_cast<int>(W().modalOwners.size()); }
+int OpenBoxes() { return W().openBoxes; }
 void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler) {
   W().onFileDialog = std::move(handler);
 }

@@ -48,7 +48,8 @@ struct World {
   std::map<uintptr_t, Node> nodes;
   uintptr_t focus = 0;
   uintptr_t active = 0;  // the active top-level window: a form, a box or the tray's
-  std::vector<uintptr_t> modalOwners;  // one per open box, innermost last
+  int openBoxes = 0;  // modal boxes and dialogs open now
+  std::set<uintptr_t> disabledOwners;  // windows an open box disabled
   bool mouseDown = false;
   bool startedMinimized = false;
 

@@ -95,6 +95,27 @@ const FocusCase kCases[] = {
            testui::Click(*Form1->cbProg);  // the stored program is missing: a box
          },
      .focus = "cbProg", .active = "Form1", .boxes = 1},
+    {.name = "BoxInsideABox",
+     .act =
+         [] {
+           Form1->edtMinuti->SetFocus();
+           testui::OnBox([](const std::string&) {
+             testui::OnBox();
+             // from the tray, which a box does not disable: the sound is missing too
+             testui::ChooseFromTray(*Form1->Attivaallarme1);
+           });
+           testui::Click(*Form1->cbProg);
+         },
+     .focus = "cbProg", .active = "Form1", .boxes = 1},
+    {.name = "ShowFromTheTrayInsideABoxOverTheHiddenWindow",
+     .act =
+         [] {
+           Form1->edtMinuti->SetFocus();
+           testui::CloseWindow(*Form1);
+           testui::OnBox([](const std::string&) { testui::ClickTrayIcon(); });
+           testui::ChooseFromTray(*Form1->Attivaprogramma1);  // the program is missing: a box
+         },
+     .focus = "edtMinuti", .active = "Form1", .boxes = 1},
     {.name = "ShowFromTheTray",
      .act =
          [] {
