@@ -5,7 +5,7 @@
 #include "platform/sysutils.h"
 
 namespace {
-bool Usable(const std::string& path) { return !path.empty() && FileExists(path); }
+bool Usable(const std::string& path) { return !path.empty() && native::FileExists(path); }
 }  // namespace
 
 void TForm1::WarnIfUnusable(TCheckBox* box, const std::string& file,
@@ -13,7 +13,7 @@ void TForm1::WarnIfUnusable(TCheckBox* box, const std::string& file,
   if (!box->Checked()) return;
   if (file.empty()) {
     Application->MessageBox(notChosen);
-  } else if (!FileExists(file)) {
+  } else if (!native::FileExists(file)) {
     Application->MessageBox(missing);
   }
 }

@@ -19,16 +19,16 @@ void TForm1::SaveOption(const char* key, const std::string& value) {
 }
 
 void TForm1::btnProgClick(TObject*) {
-  SetCurrentDir(ProgramFolder());  // a failure is of no consequence
+  native::SetCurrentDir(ProgramFolder());  // a failure is of no consequence
   OpenDialog1->Filter = kProgramFilter;
-  OpenDialog1->InitialDir = GetCurrentDir();
+  OpenDialog1->InitialDir = native::GetCurrentDir();
   if (OpenDialog1->Execute()) SoftwareFile = OpenDialog1->FileName;
   SaveOption(options::kSoftwareFile, SoftwareFile);
 }
 
 void TForm1::btnSuonoClick(TObject*) {
   OpenDialog1->Filter = kSoundFilter;
-  OpenDialog1->InitialDir = GetCurrentDir();  // wherever the last dialog left it
+  OpenDialog1->InitialDir = native::GetCurrentDir();  // wherever the last dialog left it
   if (OpenDialog1->Execute()) SoundFile = OpenDialog1->FileName;
   SaveOption(options::kSoundFile, SoundFile);
 }

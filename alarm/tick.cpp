@@ -43,7 +43,7 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::LaunchProgram() {
   if (SoftwareFile.empty()) {
     Application->MessageBox(DialogStrings.string01);
-  } else if (FileExists(SoftwareFile)) {
+  } else if (native::FileExists(SoftwareFile)) {
     native::ShellExecute(native::GetDesktopWindow(), "open", SoftwareFile, nullptr,
                          ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)), kShowNormal);
   } else {
@@ -54,7 +54,7 @@ void TForm1::LaunchProgram() {
 void TForm1::StartSound() {
   if (SoundFile.empty()) {
     Application->MessageBox(DialogStrings.string03);
-  } else if (FileExists(SoundFile)) {
+  } else if (native::FileExists(SoundFile)) {
     MediaPlayer1->FileName = SoundFile;
     MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
     MediaPlayer1->Play();

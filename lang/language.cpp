@@ -4,7 +4,7 @@
 #include "platform/sysutils.h"
 
 void TForm1::BuildLanguageMenu(const std::string& programFolder) {
-  for (const std::string& found : FindFiles(programFolder + "Lang\\*.ini")) {
+  for (const std::string& found : native::FindFiles(programFolder + "Lang\\*.ini")) {
     const std::string baseName = found.substr(0, found.size() - 4);
     // Any file name is listed, also one that is no identifier ("My Lang").
     auto* item = new TMenuItem(Lingua1, baseName, baseName);

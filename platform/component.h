@@ -21,7 +21,6 @@ class TComponent : public TObject {
   TComponent& operator=(const TComponent&) = delete;
 
   const std::string& Name() const { return name_; }
-  void SetName(const std::string& name) { name_ = name; }
   TComponent* Owner() const { return owner_; }
 
  protected:
@@ -34,9 +33,3 @@ class TComponent : public TObject {
   std::string name_;
   std::vector<TComponent*> owned_;
 };
-
-// Makes a component owned by owner: the owner releases it.
-template <class T, class... Args>
-T* Make(TComponent* owner, Args&&... args) {
-  return new T(owner, std::forward<Args>(args)...);
-}

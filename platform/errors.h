@@ -24,8 +24,3 @@ class EIniFileException : public Exception {
 class EMCIDeviceError : public Exception {
   using Exception::Exception;
 };
-
-// A component name that breaks the identifier rule.
-class EComponentError : public Exception {
-  using Exception::Exception;
-};

@@ -16,7 +16,6 @@ class TMediaPlayer : public TWinControl {
   std::string FileName;
   bool AutoRewind = true;
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
-  uint32_t DeviceID() const { return deviceId_; }
   TNotifyEvent OnNotify;
 
   void Open();   // closes the open device first; raises the MCI error text on failure

@@ -38,8 +38,3 @@ std::string ExcludeTrailingBackslash(const std::string& path) {
 }
 
 std::string ProgramFolder() { return ExtractFilePath(native::ProgramPath()); }
-bool FileExists(const std::string& path) { return native::FileExists(path); }
-bool DirectoryExists(const std::string& path) { return native::DirectoryExists(path); }
-std::string GetCurrentDir() { return native::GetCurrentDir(); }
-bool SetCurrentDir(const std::string& path) { return native::SetCurrentDir(path); }
-std::vector<std::string> FindFiles(const std::string& pattern) { return native::FindFiles(pattern); }

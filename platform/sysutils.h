@@ -1,4 +1,4 @@
-// Text, number, file and folder functions.
+// Text, number and path functions; files and folders are native:: calls.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,9 +10,3 @@ int StrToInt(const std::string& text);
 std::string ExtractFilePath(const std::string& path);  // up to and with the last separator
 std::string ExcludeTrailingBackslash(const std::string& path);  // "C:\" keeps its separator
 std::string ProgramFolder();  // the running program's folder, with its separator
-bool FileExists(const std::string& path);  // a file, not a folder
-bool DirectoryExists(const std::string& path);
-std::string GetCurrentDir();
-bool SetCurrentDir(const std::string& path);
-// The names of the entries matching pattern ("*", "?"), whatever their attributes.
-std::vector<std::string> FindFiles(const std::string& pattern);

@@ -10,7 +10,6 @@ class TTimer : public TComponent {
   TTimer(TComponent* owner, std::string name);
   ~TTimer() override;
 
-  unsigned Interval() const { return interval_; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   void SetOnTimer(TNotifyEvent handler);

@@ -379,7 +379,6 @@ bool IsVisible(TForm& form) {
   return node && node->visible;
 }
 
-bool MouseButtonDown() { return W().mouseDown; }
 void SetStartedMinimized(bool minimized) { W().startedMinimized = minimized; }
 
 void OnBox(std::function<void(const Box&)> handler) { W().onBox = std::move(handler); }

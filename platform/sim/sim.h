@@ -87,7 +87,6 @@ TControl* Focused();  // the control with the native focus, or null
 TForm* ActiveForm();  // the active window when it is a form of the program, or null
 Range Selection(TEdit& edit);
 bool IsVisible(TForm& form);
-bool MouseButtonDown();
 void SetStartedMinimized(bool minimized);
 
 // ---- modal boxes: each handler runs while its box is open, then the box closes.

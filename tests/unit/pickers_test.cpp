@@ -23,7 +23,7 @@ class PickerTest : public ProgramTest {
     sim::OnFileDialog([=](native::OpenFileArgs& args) {
       args.fileName = file;
       args.filterIndex = filterIndex;
-      if (!browsedTo.empty()) SetCurrentDir(browsedTo);
+      if (!browsedTo.empty()) native::SetCurrentDir(browsedTo);
       return true;
     });
   }
@@ -57,7 +57,7 @@ TEST_F(PickerTest, DialogIsHandedKeptNameAndFilterAndTheFoldersRulesAcrossBothPi
   InstallLanguage("English.ini", "EN-");
   sim::WriteFile("C:\\Tools\\wake.exe", "MZ");
   Start();
-  ASSERT_EQ(GetCurrentDir(), "C:\\Users\\Test");  // the folder the program was started in
+  ASSERT_EQ(native::GetCurrentDir(), "C:\\Users\\Test");  // the folder the program was started in
 
   const Step steps[] = {
       {"first sound, Cancel: creates the key empty", Picker::Sound, nullptr, 0, "",

@@ -39,7 +39,7 @@ TEST_F(ProgramTest, FirstStartWarnsAboutProgramThenSoundBeforeTheWindowShows) {
   EXPECT_EQ(AlarmHour, "0");
   EXPECT_EQ(AlarmMinute, "0");
   EXPECT_TRUE(HideOnClose);
-  EXPECT_FALSE(FileExists(kOptions)) << "start-up writes nothing";
+  EXPECT_FALSE(native::FileExists(kOptions)) << "start-up writes nothing";
 }
 
 TEST_F(ProgramTest, StoredPathsAreReadAndNotCheckedAtStart) {
