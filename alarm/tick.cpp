@@ -5,13 +5,6 @@
 #include "platform/sysutils.h"
 
 namespace {
-constexpr uint32_t kTokenAdjustPrivileges = 0x20;
-constexpr uint32_t kTokenQuery = 0x8;
-constexpr uint32_t kPrivilegeEnabled = 2;  // SE_PRIVILEGE_ENABLED
-constexpr uint32_t kPlatformNT = 2;        // VER_PLATFORM_WIN32_NT
-constexpr uint32_t kExitShutdown = 1;      // EWX_SHUTDOWN
-constexpr uint32_t kExitReboot = 2;        // EWX_REBOOT
-constexpr int kShowNormal = 1;             // SW_SHOWNORMAL
 const char kShutdownPrivilege[] = "SeShutdownPrivilege";
 }  // namespace
 
@@ -45,7 +38,7 @@ void TForm1::LaunchProgram() {
     Application->MessageBox(DialogStrings.string01);
   } else if (native::FileExists(SoftwareFile)) {
     native::ShellExecute(native::GetDesktopWindow(), "open", SoftwareFile, nullptr,
-                         ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)), kShowNormal);
+                         ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)), native::kShowNormal);
   } else {
     Application->MessageBox(DialogStrings.string02);
   }
@@ -66,8 +59,8 @@ void TForm1::StartSound() {
 
 void TForm1::RequestShutdownOrRestart() {
   native::Handle token = nullptr;
-  if (native::OpenProcessToken(kTokenAdjustPrivileges | kTokenQuery, token)) {
-    native::TokenPrivileges enable{1, {0, 0}, kPrivilegeEnabled};
+  if (native::OpenProcessToken(native::kTokenAdjustPrivileges | native::kTokenQuery, token)) {
+    native::TokenPrivileges enable{1, {0, 0}, native::kPrivilegeEnabled};
     // Without an identifier there is nothing to enable: the request then runs
     // with the privileges the process already has.
     if (native::LookupPrivilegeValue(nullptr, kShutdownPrivilege, enable.luid)) {
@@ -78,12 +71,12 @@ void TForm1::RequestShutdownOrRestart() {
     }
     native::CloseHandle(token);
   }
-  if (cbArresta->Checked()) native::ExitWindowsEx(kExitShutdown, 0);
-  if (cbRiavvia->Checked()) native::ExitWindowsEx(kExitReboot, 0);
+  if (cbArresta->Checked()) native::ExitWindowsEx(native::kExitShutdown, 0);
+  if (cbRiavvia->Checked()) native::ExitWindowsEx(native::kExitReboot, 0);
 }
 
 bool TForm1::IsWindowsNT() {
   native::OsVersionInfo info{};
   info.size = sizeof info;
-  return native::GetVersionEx(info) && info.platformId == kPlatformNT;
+  return native::GetVersionEx(info) && info.platformId == native::kPlatformNT;
 }

@@ -70,6 +70,9 @@ class TWinControl : public TControl {
 
   // The native control has received the focus.
   void NativeFocused();
+  // The user clicked it, or pressed the space bar on it; only buttons and
+  // check boxes react.
+  virtual void NativeClicked() {}
 
  protected:
   friend class TForm;
@@ -97,7 +100,7 @@ class TButton : public TWinControl {
  public:
   TButton(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder);
   TNotifyEvent OnClick;
-  void NativeClicked();
+  void NativeClicked() override;
 };
 
 class TCheckBox : public TWinControl {
@@ -106,7 +109,7 @@ class TCheckBox : public TWinControl {
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
   TNotifyEvent OnClick;
-  void NativeClicked();  // the user clicked it or pressed the space bar on it
+  void NativeClicked() override;
 
  private:
   bool checked_ = false;

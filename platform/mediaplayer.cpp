@@ -58,10 +58,10 @@ void TMediaPlayer::Stop() {
 
 void TMediaPlayer::NativeNotify(uintptr_t code) {
   switch (code) {
-    case 1: notifyValue_ = TMPNotifyValues::nvSuccessful; break;
-    case 2: notifyValue_ = TMPNotifyValues::nvSuperseded; break;
-    case 4: notifyValue_ = TMPNotifyValues::nvAborted; break;
-    case 8: notifyValue_ = TMPNotifyValues::nvFailure; break;
+    case native::kMciNotifySuccessful: notifyValue_ = TMPNotifyValues::nvSuccessful; break;
+    case native::kMciNotifySuperseded: notifyValue_ = TMPNotifyValues::nvSuperseded; break;
+    case native::kMciNotifyAborted: notifyValue_ = TMPNotifyValues::nvAborted; break;
+    case native::kMciNotifyFailure: notifyValue_ = TMPNotifyValues::nvFailure; break;
     default: break;
   }
   Application->Guard([&] {

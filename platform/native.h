@@ -20,6 +20,21 @@ namespace native {
 
 using Handle = void*;
 
+// Windows' own numbers that the program and both backends use, named once;
+// the Windows backend checks each against the system headers.
+constexpr uintptr_t kMciNotifySuccessful = 1;  // MCI_NOTIFY_SUCCESSFUL
+constexpr uintptr_t kMciNotifySuperseded = 2;  // MCI_NOTIFY_SUPERSEDED
+constexpr uintptr_t kMciNotifyAborted = 4;     // MCI_NOTIFY_ABORTED
+constexpr uintptr_t kMciNotifyFailure = 8;     // MCI_NOTIFY_FAILURE
+constexpr uint32_t kTokenAdjustPrivileges = 0x20;  // TOKEN_ADJUST_PRIVILEGES
+constexpr uint32_t kTokenQuery = 0x8;              // TOKEN_QUERY
+constexpr uint32_t kPrivilegeEnabled = 2;          // SE_PRIVILEGE_ENABLED
+constexpr uint32_t kPlatformNT = 2;                // VER_PLATFORM_WIN32_NT
+constexpr uint32_t kExitShutdown = 1;              // EWX_SHUTDOWN
+constexpr uint32_t kExitReboot = 2;                // EWX_REBOOT
+constexpr uint32_t kExitPowerOff = 8;              // EWX_POWEROFF
+constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
+
 enum class Kind { Form, GroupBox, Label, Edit, CheckBox, Button, MediaPlayer };
 
 // What a native window is made from.

@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kInvalidDevice = 257;     // MCIERR_INVALID_DEVICE_ID
 constexpr uint32_t kCannotPlay = 263;        // MCIERR_INVALID_DEVICE_NAME
 constexpr uint32_t kFileNotFound = 275;      // MCIERR_FILE_NOT_FOUND
-constexpr uintptr_t kSuccessful = 1, kSuperseded = 2, kAborted = 4;  // MCI_NOTIFY_*
 constexpr uint32_t kDefaultDuration = 3000;
 
 Device* FindDevice(uint32_t id) {
@@ -72,7 +71,7 @@ void EndPlay(uint32_t deviceId) {
     device->position = device->length;
     if (device->notify) {
       device->notify = false;
-      PostNotify(device->window, kSuccessful);
+      PostNotify(device->window, native::kMciNotifySuccessful);
     }
   }
 }
@@ -96,7 +95,7 @@ uint32_t MciOpen(Handle, const std::string& element, uint32_t& deviceId) {
 uint32_t MciClose(Handle, uint32_t deviceId) {
   Device* device = FindDevice(deviceId);
   if (!device) return kInvalidDevice;
-  Interrupt(*device, kAborted);
+  Interrupt(*device, native::kMciNotifyAborted);
   W().devices.erase(deviceId);
   return 0;
 }
@@ -104,14 +103,14 @@ uint32_t MciClose(Handle, uint32_t deviceId) {
 uint32_t MciStop(Handle, uint32_t deviceId) {
   Device* device = FindDevice(deviceId);
   if (!device) return kInvalidDevice;
-  Interrupt(*device, kAborted);
+  Interrupt(*device, native::kMciNotifyAborted);
   return 0;
 }
 
 uint32_t MciSeekToStart(Handle, uint32_t deviceId) {
   Device* device = FindDevice(deviceId);
   if (!device) return kInvalidDevice;
-  Interrupt(*device, kSuperseded);
+  Interrupt(*device, native::kMciNotifySuperseded);
   device->position = 0;
   return 0;
 }
@@ -120,7 +119,7 @@ uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
   Device* device = FindDevice(deviceId);
   if (!device) return kInvalidDevice;
   if (W().refusePlay) return kCannotPlay;
-  Interrupt(*device, kSuperseded);
+  Interrupt(*device, native::kMciNotifySuperseded);
   device->playing = true;
   device->startedAt = W().now;
   device->notify = notify;
@@ -308,8 +307,8 @@ namespace {
 const native::Handle kDesktop = reinterpret_cast<native::Handle>(0x8010);
 const native::Handle kToken = reinterpret_cast<native::Handle>(0x8020);
 constexpr uint32_t kShutdownLuid = 19;  // SE_SHUTDOWN_PRIVILEGE
-constexpr uint32_t kPrivilegeEnabled = 2;  // SE_PRIVILEGE_ENABLED
-constexpr uint32_t kNeedsPrivilege = 0x1 | 0x2 | 0x8;  // EWX_SHUTDOWN, EWX_REBOOT, EWX_POWEROFF
+constexpr uint32_t kNeedsPrivilege =
+    native::kExitShutdown | native::kExitReboot | native::kExitPowerOff;
 
 void Log(const std::string& call) { W().sessionCalls.push_back(call); }
 
@@ -365,7 +364,7 @@ bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges&
     W().shutdownEnabled = false;
   } else if (newState.privilegeCount >= 1 && newState.luid.lowPart == kShutdownLuid &&
              newState.luid.highPart == 0) {
-    W().shutdownEnabled = (newState.attributes & kPrivilegeEnabled) != 0;
+    W().shutdownEnabled = (newState.attributes & native::kPrivilegeEnabled) != 0;
   }
   return true;
 }

@@ -153,11 +153,7 @@ void FocusLeavesChild(uintptr_t id) {
 }
 
 void Clicked(uintptr_t id) {
-  if (auto* button = ControlOf<TButton>(id)) {
-    button->NativeClicked();
-  } else if (auto* box = ControlOf<TCheckBox>(id)) {
-    box->NativeClicked();
-  }
+  if (auto* control = ControlOf<TWinControl>(id)) control->NativeClicked();
 }
 
 bool TakesFocus(const Node& node) {

@@ -100,8 +100,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       HWND child = reinterpret_cast<HWND>(lParam);
       if (HIWORD(wParam) == BN_CLICKED) {
-        if (auto* box = Component<TCheckBox>(child)) box->NativeClicked();
-        if (auto* button = Component<TButton>(child)) button->NativeClicked();
+        if (auto* control = Component<TWinControl>(child)) control->NativeClicked();
       } else if (HIWORD(wParam) == EN_CHANGE && child != textBeingSet) {
         if (auto* edit = Component<TEdit>(child)) edit->NativeTextChanged(TextOf(child));
       }
@@ -750,6 +749,12 @@ void ShellExecute(Handle owner, const std::string& verb, const std::string& file
 
 Handle GetDesktopWindow() { return ::GetDesktopWindow(); }
 
+static_assert(kMciNotifySuccessful == MCI_NOTIFY_SUCCESSFUL && kMciNotifySuperseded == MCI_NOTIFY_SUPERSEDED &&
+              kMciNotifyAborted == MCI_NOTIFY_ABORTED && kMciNotifyFailure == MCI_NOTIFY_FAILURE);
+static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery == TOKEN_QUERY &&
+              kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
+static_assert(kExitShutdown == EWX_SHUTDOWN && kExitReboot == EWX_REBOOT &&
+              kExitPowerOff == EWX_POWEROFF && kShowNormal == SW_SHOWNORMAL);
 static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
 static_assert(offsetof(TokenPrivileges, luid) == offsetof(TOKEN_PRIVILEGES, Privileges));
 static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "148 bytes");
