@@ -38,10 +38,7 @@ void TForm1::edtOraChange(TObject*) {
 }
 
 void TForm1::edtOraEnter(TObject*) {
-  cbAllarme->SetChecked(false);
-  Attivaallarme1->Checked = false;
-  cbProg->SetChecked(false);
-  Attivaprogramma1->Checked = false;
+  DisarmSoundAndProgram();
   cbArresta->SetChecked(false);
   cbRiavvia->SetChecked(false);
 }

@@ -8,70 +8,93 @@
 
 namespace {
 
-// Stores a component made from a row into its field of the window.
-using Setter = void (*)(TForm1& form, TComponent* component);
+// Each row names its field once; the field's type says what the row makes,
+// so a row cannot make a component of another kind than its field holds.
 template <auto Field>
-void Set(TForm1& form, TComponent* component) {
+TControl* MakeControl(TForm1& form, TWinControl* parent, native::WindowSpec spec, int tabOrder) {
   using T = std::remove_pointer_t<std::remove_reference_t<decltype(form.*Field)>>;
-  form.*Field = dynamic_cast<T*>(component);
+  static_assert(std::is_base_of_v<TControl, T>, "a control row names a control field");
+  spec.bold = std::is_same_v<T, TGroupBox>;  // the group captions are bold, their children not
+  if constexpr (std::is_same_v<T, TLabel>) {
+    return form.*Field = new T(&form, parent, spec);
+  } else {
+    return form.*Field = new T(&form, parent, spec, tabOrder);
+  }
 }
-// A row names its field once: the setter and the component's name.
-#define FIELD(name) &Set<&TForm1::name>, #name
 
-enum class Class { MediaPlayer, GroupBox, Label, Edit, CheckBox, Button };
+template <auto Field>
+TMenuItem* MakeItem(TForm1& form, const char* name, const char* caption) {
+  static_assert(std::is_same_v<decltype(form.*Field), TMenuItem*&>,
+                "a menu row names a menu item field");
+  return form.*Field = new TMenuItem(&form, name, caption);
+}
+
+struct Bounds {
+  int left, top, width, height;  // within the parent's client area
+};
 
 struct ControlRow {
-  Setter set;
+  TControl* (*make)(TForm1& form, TWinControl* parent, native::WindowSpec spec, int tabOrder);
   const char* name;
-  Class cls;
-  const char* parent;  // nullptr: the window itself
-  int left, top, width, height;
-  const char* text;
-  int tabOrder;
+  const char* parent = nullptr;  // nullptr: the window itself
+  Bounds bounds;
+  const char* text = "";
+  int tabOrder = 0;
   int maxLength = 0;
   bool enabled = true;
   bool visible = true;
 };
+#define CONTROL(field) .make = &MakeControl<&TForm1::field>, .name = #field
 
 // In creation order, which is also the stacking order within each parent.
 const ControlRow kControls[] = {
-    {FIELD(MediaPlayer1), Class::MediaPlayer, nullptr, 240, 144, 57, 33, "", 0, 0, true, false},
-    {FIELD(gbDestolo), Class::GroupBox, nullptr, 0, 0, 213, 65, "Destolo", 1},
-    {FIELD(lbOrario), Class::Label, "gbDestolo", 32, 16, 28, 13, "Orario", 0},
-    {FIELD(lbAllarme), Class::Label, "gbDestolo", 136, 16, 34, 13, "Allarme", 0},
-    {FIELD(edtOrario), Class::Edit, "gbDestolo", 32, 32, 49, 21, "", 0, 0, false},
-    {FIELD(edtOra), Class::Edit, "gbDestolo", 136, 32, 20, 21, "0", 1, 2},
-    {FIELD(edtMinuti), Class::Edit, "gbDestolo", 160, 32, 20, 21, "0", 2, 2},
-    {FIELD(gbOpzioni), Class::GroupBox, nullptr, 0, 64, 213, 97, "Opzioni", 2},
-    {FIELD(cbRiavvia), Class::CheckBox, "gbOpzioni", 112, 72, 97, 17, "Attiva Riavvia", 0},
-    {FIELD(btnSuono), Class::Button, "gbOpzioni", 8, 16, 89, 25, "Scegli suono", 1},
-    {FIELD(btnProg), Class::Button, "gbOpzioni", 112, 16, 89, 25, "Scegli progr.", 2},
-    {FIELD(cbAllarme), Class::CheckBox, "gbOpzioni", 8, 48, 104, 17, "Attiva allarme", 3},
-    {FIELD(cbProg), Class::CheckBox, "gbOpzioni", 112, 48, 97, 17, "Attiva prog.", 4},
-    {FIELD(cbArresta), Class::CheckBox, "gbOpzioni", 8, 72, 104, 17, "Attiva Arresto", 5},
+    {CONTROL(MediaPlayer1), .bounds = {240, 144, 57, 33}, .visible = false},
+    {CONTROL(gbDestolo), .bounds = {0, 0, 213, 65}, .text = "Destolo", .tabOrder = 1},
+    {CONTROL(lbOrario), .parent = "gbDestolo", .bounds = {32, 16, 28, 13}, .text = "Orario"},
+    {CONTROL(lbAllarme), .parent = "gbDestolo", .bounds = {136, 16, 34, 13}, .text = "Allarme"},
+    {CONTROL(edtOrario), .parent = "gbDestolo", .bounds = {32, 32, 49, 21}, .enabled = false},
+    {CONTROL(edtOra), .parent = "gbDestolo", .bounds = {136, 32, 20, 21}, .text = "0",
+     .tabOrder = 1, .maxLength = 2},
+    {CONTROL(edtMinuti), .parent = "gbDestolo", .bounds = {160, 32, 20, 21}, .text = "0",
+     .tabOrder = 2, .maxLength = 2},
+    {CONTROL(gbOpzioni), .bounds = {0, 64, 213, 97}, .text = "Opzioni", .tabOrder = 2},
+    {CONTROL(cbRiavvia), .parent = "gbOpzioni", .bounds = {112, 72, 97, 17},
+     .text = "Attiva Riavvia"},
+    {CONTROL(btnSuono), .parent = "gbOpzioni", .bounds = {8, 16, 89, 25}, .text = "Scegli suono",
+     .tabOrder = 1},
+    {CONTROL(btnProg), .parent = "gbOpzioni", .bounds = {112, 16, 89, 25},
+     .text = "Scegli progr.", .tabOrder = 2},
+    {CONTROL(cbAllarme), .parent = "gbOpzioni", .bounds = {8, 48, 104, 17},
+     .text = "Attiva allarme", .tabOrder = 3},
+    {CONTROL(cbProg), .parent = "gbOpzioni", .bounds = {112, 48, 97, 17}, .text = "Attiva prog.",
+     .tabOrder = 4},
+    {CONTROL(cbArresta), .parent = "gbOpzioni", .bounds = {8, 72, 104, 17},
+     .text = "Attiva Arresto", .tabOrder = 5},
 };
+#undef CONTROL
 
 struct MenuRow {
-  Setter set;
+  TMenuItem* (*make)(TForm1& form, const char* name, const char* caption);
   const char* name;
   const char* caption;  // "-": a separator
   bool isDefault = false;
 };
+#define ITEM(field) .make = &MakeItem<&TForm1::field>, .name = #field
 
 // The tray menu, top to bottom.
 const MenuRow kTrayMenu[] = {
-    {FIELD(Visualizzafinestra1), "Visualizza finestra", true},
-    {FIELD(Lingua1), "Lingua"},
-    {FIELD(N2), "-"},
-    {FIELD(Attivaallarme1), "Attiva allarme"},
-    {FIELD(Attivaprogramma1), "Attiva programma"},
-    {FIELD(N3), "-"},
-    {FIELD(AttivaArresta1), "Arresta Pc"},
-    {FIELD(AttivaRiavvia1), "Riavvio Pc"},
-    {FIELD(N1), "-"},
-    {FIELD(Esci1), "Esci"},
+    {ITEM(Visualizzafinestra1), .caption = "Visualizza finestra", .isDefault = true},
+    {ITEM(Lingua1), .caption = "Lingua"},
+    {ITEM(N2), .caption = "-"},
+    {ITEM(Attivaallarme1), .caption = "Attiva allarme"},
+    {ITEM(Attivaprogramma1), .caption = "Attiva programma"},
+    {ITEM(N3), .caption = "-"},
+    {ITEM(AttivaArresta1), .caption = "Arresta Pc"},
+    {ITEM(AttivaRiavvia1), .caption = "Riavvio Pc"},
+    {ITEM(N1), .caption = "-"},
+    {ITEM(Esci1), .caption = "Esci"},
 };
-#undef FIELD
+#undef ITEM
 
 // Fixed border with system menu, minimise and close buttons; 213 x 164 is the
 // client area, the layout is made for 96 pixels per inch (8 pt is 11 pixels).
@@ -88,29 +111,6 @@ const native::WindowSpec kWindow = {
     .fontHeight = 11,
 };
 
-TControl* Make(TComponent* owner, TWinControl* parent, const ControlRow& row) {
-  native::WindowSpec spec{};
-  spec.name = row.name;
-  spec.left = row.left;
-  spec.top = row.top;
-  spec.width = row.width;
-  spec.height = row.height;
-  spec.text = row.text;
-  spec.enabled = row.enabled;
-  spec.visible = row.visible;
-  spec.maxLength = row.maxLength;
-  spec.bold = row.cls == Class::GroupBox;  // the group captions are bold, their children not
-  switch (row.cls) {
-    case Class::MediaPlayer: return new TMediaPlayer(owner, parent, spec, row.tabOrder);
-    case Class::GroupBox: return new TGroupBox(owner, parent, spec, row.tabOrder);
-    case Class::Label: return new TLabel(owner, parent, spec);
-    case Class::Edit: return new TEdit(owner, parent, spec, row.tabOrder);
-    case Class::CheckBox: return new TCheckBox(owner, parent, spec, row.tabOrder);
-    case Class::Button: return new TButton(owner, parent, spec, row.tabOrder);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner, kWindow) {
@@ -122,18 +122,26 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, kWindow) {
 void TForm1::LoadDesign() {
   std::map<std::string, TWinControl*> containers;
   for (const ControlRow& row : kControls) {
+    native::WindowSpec spec{};
+    spec.name = row.name;
+    spec.left = row.bounds.left;
+    spec.top = row.bounds.top;
+    spec.width = row.bounds.width;
+    spec.height = row.bounds.height;
+    spec.text = row.text;
+    spec.enabled = row.enabled;
+    spec.visible = row.visible;
+    spec.maxLength = row.maxLength;
     TWinControl* parent = row.parent ? containers.at(row.parent) : this;
-    TControl* control = Make(this, parent, row);
+    TControl* control = row.make(*this, parent, spec, row.tabOrder);
     if (auto* container = dynamic_cast<TWinControl*>(control)) containers[row.name] = container;
-    row.set(*this, control);
   }
 
   PopupMenu1 = new TPopupMenu(this, "PopupMenu1");
   for (const MenuRow& row : kTrayMenu) {
-    auto* item = new TMenuItem(this, row.name, row.caption);
+    TMenuItem* item = row.make(*this, row.name, row.caption);
     item->Default = row.isDefault;
     PopupMenu1->Items().Add(item);
-    row.set(*this, item);
   }
 
   Timer1 = new TTimer(this, "Timer1");  // 1000 ms, enabled: ticks once its handler is set
