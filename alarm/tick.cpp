@@ -9,7 +9,7 @@ const char kShutdownPrivilege[] = "SeShutdownPrivilege";
 }  // namespace
 
 void TForm1::Timer1Timer(TObject*) {
-  const native::SystemTime now = native::GetLocalTime();
+  const native::SystemTime now = native::LocalTime();
   const std::string hour = IntToStr(now.hour);
   const std::string minute = IntToStr(now.minute);
   const std::string second = IntToStr(now.second);
@@ -37,7 +37,7 @@ void TForm1::LaunchProgram() {
   if (SoftwareFile.empty()) {
     Application->MessageBox(DialogStrings.string01);
   } else if (native::FileExists(SoftwareFile)) {
-    native::ShellExecute(native::GetDesktopWindow(), "open", SoftwareFile, nullptr,
+    native::ShellLaunch(native::DesktopWindow(), "open", SoftwareFile, nullptr,
                          ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)), native::kShowNormal);
   } else {
     Application->MessageBox(DialogStrings.string02);
@@ -59,24 +59,24 @@ void TForm1::StartSound() {
 
 void TForm1::RequestShutdownOrRestart() {
   native::Handle token = nullptr;
-  if (native::OpenProcessToken(native::kTokenAdjustPrivileges | native::kTokenQuery, token)) {
+  if (native::OpenOwnToken(native::kTokenAdjustPrivileges | native::kTokenQuery, token)) {
     native::TokenPrivileges enable{1, {0, 0}, native::kPrivilegeEnabled};
     // Without an identifier there is nothing to enable: the request then runs
     // with the privileges the process already has.
-    if (native::LookupPrivilegeValue(nullptr, kShutdownPrivilege, enable.luid)) {
+    if (native::LookupPrivilege(nullptr, kShutdownPrivilege, enable.luid)) {
       native::TokenPrivileges previous{};
       uint32_t previousLength = 0;
-      native::AdjustTokenPrivileges(token, false, enable, sizeof enable, &previous,
+      native::AdjustPrivileges(token, false, enable, sizeof enable, &previous,
                                     &previousLength);
     }
-    native::CloseHandle(token);
+    native::CloseKernelHandle(token);
   }
-  if (cbArresta->Checked()) native::ExitWindowsEx(native::kExitShutdown, 0);
-  if (cbRiavvia->Checked()) native::ExitWindowsEx(native::kExitReboot, 0);
+  if (cbArresta->Checked()) native::RequestExitWindows(native::kExitShutdown, 0);
+  if (cbRiavvia->Checked()) native::RequestExitWindows(native::kExitReboot, 0);
 }
 
 bool TForm1::IsWindowsNT() {
   native::OsVersionInfo info{};
   info.size = sizeof info;
-  return native::GetVersionEx(info) && info.platformId == native::kPlatformNT;
+  return native::QueryVersion(info) && info.platformId == native::kPlatformNT;
 }

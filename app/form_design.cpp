@@ -158,10 +158,12 @@ void TForm1::LoadDesign() {
   CoolTrayIcon1->SetIconVisible(true);
 }
 
+namespace {
 template <class... Args>
-static std::function<void(Args...)> Handler(TForm1* form, void (TForm1::*method)(Args...)) {
+std::function<void(Args...)> Handler(TForm1* form, void (TForm1::*method)(Args...)) {
   return [form, method](Args... args) { (form->*method)(args...); };
 }
+}  // namespace
 
 void TForm1::BindEvents() {
   OnCloseQuery = Handler(this, &TForm1::FormCloseQuery);

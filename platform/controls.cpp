@@ -23,7 +23,7 @@ TControl::~TControl() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   if (TForm* form = Form()) form->ControlDestroyed(this);
-  native::DestroyWindow(handle_);
+  native::DestroyNativeWindow(handle_);
 }
 
 void TControl::CreateNative() {
@@ -93,20 +93,22 @@ void TWinControl::DoExit() {
 
 // ---- simple controls
 
-static native::WindowSpec As(native::Kind kind, native::WindowSpec spec) {
+namespace {
+native::WindowSpec WithKind(native::Kind kind, native::WindowSpec spec) {
   spec.kind = kind;
   return spec;
 }
+}  // namespace
 
 TLabel::TLabel(TComponent* owner, TWinControl* parent, native::WindowSpec spec)
-    : TControl(owner, parent, As(native::Kind::Label, spec)) {}
+    : TControl(owner, parent, WithKind(native::Kind::Label, spec)) {}
 
 TGroupBox::TGroupBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
                      int tabOrder)
-    : TWinControl(owner, parent, As(native::Kind::GroupBox, spec), tabOrder, false) {}
+    : TWinControl(owner, parent, WithKind(native::Kind::GroupBox, spec), tabOrder, false) {}
 
 TButton::TButton(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
-    : TWinControl(owner, parent, As(native::Kind::Button, spec), tabOrder, true) {}
+    : TWinControl(owner, parent, WithKind(native::Kind::Button, spec), tabOrder, true) {}
 
 void TButton::NativeClicked() {
   Application->Guard([&] {
@@ -118,7 +120,7 @@ void TButton::NativeClicked() {
 
 TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
                      int tabOrder)
-    : TWinControl(owner, parent, As(native::Kind::CheckBox, spec), tabOrder, true) {}
+    : TWinControl(owner, parent, WithKind(native::Kind::CheckBox, spec), tabOrder, true) {}
 
 void TCheckBox::SetChecked(bool checked) {
   if (checked == checked_) return;
@@ -134,7 +136,7 @@ void TCheckBox::NativeClicked() {
 // ---- TEdit
 
 TEdit::TEdit(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
-    : TWinControl(owner, parent, As(native::Kind::Edit, spec), tabOrder, true) {}
+    : TWinControl(owner, parent, WithKind(native::Kind::Edit, spec), tabOrder, true) {}
 
 void TEdit::SetText(const std::string& text) {
   if (text == text_) return;

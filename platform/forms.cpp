@@ -29,7 +29,7 @@ TForm::~TForm() {
 
 void TForm::Show() {
   showing_ = true;
-  native::ShowWindow(Handle(), native::Show::Normal);
+  native::ShowForm(Handle(), native::Show::Normal);
   // A window that was already active while hidden (a message box closed over
   // it, say) hears of no activation now: give its control the focus here.
   if (native::IsActiveWindow(Handle())) RestoreFocus();
@@ -37,13 +37,13 @@ void TForm::Show() {
 
 void TForm::Hide() {
   showing_ = false;
-  native::ShowWindow(Handle(), native::Show::Hide);
+  native::ShowForm(Handle(), native::Show::Hide);
 }
 
 bool TForm::Minimized() const { return native::IsMinimized(Handle()); }
 
 void TForm::Restore() {
-  if (Minimized()) native::ShowWindow(Handle(), native::Show::Normal);
+  if (Minimized()) native::ShowForm(Handle(), native::Show::Normal);
 }
 
 void TForm::BringToFront() { native::BringToFront(Handle()); }
@@ -59,7 +59,7 @@ void TForm::Close() {
 void TForm::FocusControl(TWinControl* target, bool fromNative) {
   // A move to where the focus already is, or is already heading, changes nothing.
   if (target == pending_ || (target == focused_ && !pending_)) {
-    if (!fromNative && target == focused_) native::SetFocus(target->Handle());
+    if (!fromNative && target == focused_) native::FocusWindow(target->Handle());
     return;
   }
   pending_ = target;
@@ -72,14 +72,14 @@ void TForm::FocusControl(TWinControl* target, bool fromNative) {
       if (pending_ == target) {
         pending_ = nullptr;
         focused_ = old;
-        native::SetFocus(old->Handle());
+        native::FocusWindow(old->Handle());
       }
       throw;
     }
     if (pending_ != target) return;  // the exit reaction sent the focus elsewhere
   }
   focused_ = target;
-  native::SetFocus(target->Handle());
+  native::FocusWindow(target->Handle());
   target->DoEnter();
   if (pending_ == target) pending_ = nullptr;
 }
@@ -151,7 +151,7 @@ void TForm::RestoreFocus() {
   // without one enters its first control.
   TWinControl* holder = pending_ ? pending_ : focused_;
   if (holder && holder->CanFocus()) {
-    native::SetFocus(holder->Handle());
+    native::FocusWindow(holder->Handle());
   } else {
     SelectFirst();
   }
@@ -181,7 +181,9 @@ intptr_t TForm::NativeQueryEndSession() {
 
 // ---- TApplication
 
-static TApplication theApplication;
+namespace {
+TApplication theApplication;
+}  // namespace
 TApplication* Application = &theApplication;
 
 TApplication::TApplication() : TComponent(nullptr, "Application") {}
@@ -218,7 +220,7 @@ void TApplication::NativeEndSession(bool ending) {
 void TApplication::Minimize() {
   minimized_ = true;
   if (minimizeHandlers_.empty()) {
-    if (mainForm_) native::ShowWindow(mainForm_->Handle(), native::Show::Minimized);
+    if (mainForm_) native::ShowForm(mainForm_->Handle(), native::Show::Minimized);
     return;
   }
   auto handlers = minimizeHandlers_;
@@ -258,13 +260,13 @@ void TApplication::ModalEnded(native::Handle owner) {
 
 void TApplication::MessageBox(const std::string& text) {
   native::Handle owner = BoxOwner();
-  native::MessageBox(owner, text, Title, false);
+  native::ShowMessageBox(owner, text, Title, false);
   ModalEnded(owner);
 }
 
 void TApplication::ShowException(const std::exception& error) {
   native::Handle owner = BoxOwner();
-  native::MessageBox(owner, ErrorBoxText(error.what()), Title, true);
+  native::ShowMessageBox(owner, ErrorBoxText(error.what()), Title, true);
   ModalEnded(owner);
 }
 

@@ -54,23 +54,23 @@ struct WindowSpec {
 
 // ---- windows and controls
 Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec);
-void DestroyWindow(Handle window);
+void DestroyNativeWindow(Handle window);
 void SetText(Handle window, const std::string& text);
 void SetChecked(Handle window, bool checked);
 void SetEnabled(Handle window, bool enabled);
-void SetFocus(Handle window);
+void FocusWindow(Handle window);
 void SelectAll(Handle edit);
 bool MouseButtonDown();  // is a mouse button held while the focus moves?
 
 enum class Show { Hide, Normal, Minimized };
-void ShowWindow(Handle form, Show how);
+void ShowForm(Handle form, Show how);
 bool IsMinimized(Handle form);
 bool IsActiveWindow(Handle form);  // the active window of the program, hidden or not
 void BringToFront(Handle form);
 bool StartedMinimized();  // the show state the process was started with
 
 // ---- modal boxes; each runs a nested message loop
-void MessageBox(Handle owner, const std::string& text, const std::string& title, bool error);
+void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error);
 
 struct OpenFileArgs {
   Handle owner = nullptr;
@@ -103,7 +103,7 @@ void TrayRemove(Handle tray);
 void TrayDestroy(Handle tray);
 // Brings the application to the foreground and shows the menu at the pointer;
 // returns the chosen item, or nullptr.
-TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items);
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items);
 
 // ---- media control interface (MCI); results are MCI error codes, 0 is success.
 // The player's own hidden window receives the notifications.
@@ -134,10 +134,10 @@ std::vector<std::string> FindFiles(const std::string& pattern);  // names, every
 struct SystemTime {
   uint16_t hour, minute, second, milliseconds;
 };
-SystemTime GetLocalTime();
-void ShellExecute(Handle owner, const std::string& verb, const std::string& file,
+SystemTime LocalTime();
+void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                   const char* parameters, const std::string& directory, int showCommand);
-Handle GetDesktopWindow();
+Handle DesktopWindow();
 
 struct Luid {
   uint32_t lowPart;
@@ -152,13 +152,13 @@ struct OsVersionInfo {  // the layout of OSVERSIONINFOA
   uint32_t size, majorVersion, minorVersion, buildNumber, platformId;
   char servicePack[128];
 };
-bool GetVersionEx(OsVersionInfo& info);
-bool OpenProcessToken(uint32_t access, Handle& token);  // of the current process
-bool LookupPrivilegeValue(const char* systemName, const std::string& name, Luid& luid);
-bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+bool QueryVersion(OsVersionInfo& info);
+bool OpenOwnToken(uint32_t access, Handle& token);  // of the current process
+bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid);
+bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
                            uint32_t bufferLength, TokenPrivileges* previousState,
                            uint32_t* returnLength);
-void CloseHandle(Handle handle);
-bool ExitWindowsEx(uint32_t flags, uint32_t reserved);
+void CloseKernelHandle(Handle handle);
+bool RequestExitWindows(uint32_t flags, uint32_t reserved);
 
 }  // namespace native

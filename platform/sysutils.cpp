@@ -24,7 +24,9 @@ int StrToInt(const std::string& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-static size_t LastSeparator(const std::string& path) { return path.find_last_of("\\:/"); }
+namespace {
+size_t LastSeparator(const std::string& path) { return path.find_last_of("\\:/"); }
+}  // namespace
 
 std::string ExtractFilePath(const std::string& path) {
   size_t at = LastSeparator(path);

@@ -29,7 +29,7 @@ void TTimer::SetAlignedToSecond(bool aligned) {
 
 unsigned TTimer::NextDelay() const {
   if (!aligned_) return interval_;
-  return 1000 - native::GetLocalTime().milliseconds + kAfterBoundary;
+  return 1000 - native::LocalTime().milliseconds + kAfterBoundary;
 }
 
 void TTimer::Update() {

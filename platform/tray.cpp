@@ -60,7 +60,7 @@ void TCoolTrayIcon::NativeDoubleClick() {
 
 void TCoolTrayIcon::NativeRightButton() {
   if (!PopupMenu) return;
-  if (TMenuItem* chosen = native::TrackPopupMenu(window_, PopupMenu->Items())) chosen->Click();
+  if (TMenuItem* chosen = native::ShowTrayMenu(window_, PopupMenu->Items())) chosen->Click();
 }
 
 void TCoolTrayIcon::NativeTaskbarCreated() {

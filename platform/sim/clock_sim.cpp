@@ -16,24 +16,24 @@ namespace native {
 void RunMessageLoop() { sim::RunPending(); }
 bool ProcessMessages() {
   sim::RunPending();
-  return !W().quit;
+  return !TheWorld().quit;
 }
-void QuitMessageLoop() { W().quit = true; }
-void PostDeferred(std::function<void()> call) { W().deferred.push_back(std::move(call)); }
+void QuitMessageLoop() { TheWorld().quit = true; }
+void PostDeferred(std::function<void()> call) { TheWorld().deferred.push_back(std::move(call)); }
 
 // ---- timers
 
 Handle StartTimer(TTimer& timer, unsigned milliseconds) {
   unsigned interval = std::max(milliseconds, 10u);  // Windows' shortest timer
   uintptr_t id = NewId();
-  W().timers[id] = Timer{&timer, interval, W().now + interval, NextOrder()};
+  TheWorld().timers[id] = Timer{&timer, interval, TheWorld().now + interval, NextOrder()};
   return AsHandle(id);
 }
 
-void StopTimer(Handle timer) { W().timers.erase(Id(timer)); }
+void StopTimer(Handle timer) { TheWorld().timers.erase(Id(timer)); }
 
-SystemTime GetLocalTime() {
-  uint64_t ms = (W().clockBase + W().now) % kDay;
+SystemTime LocalTime() {
+  uint64_t ms = (TheWorld().clockBase + TheWorld().now) % kDay;
   return SystemTime{static_cast<uint16_t>(ms / 3600000), static_cast<uint16_t>(ms / 60000 % 60),
                     static_cast<uint16_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000)};
 }
@@ -56,8 +56,8 @@ std::optional<Due> NextDue(uint64_t limit) {
     if (due.at > limit) return;
     if (!next || std::tie(due.at, due.order) < std::tie(next->at, next->order)) next = due;
   };
-  for (auto& [id, timer] : W().timers) consider({timer.due, timer.order, id, true});
-  for (auto& [id, device] : W().devices) {
+  for (auto& [id, timer] : TheWorld().timers) consider({timer.due, timer.order, id, true});
+  for (auto& [id, device] : TheWorld().devices) {
     if (device.playing) {
       consider({device.startedAt + (device.length - device.position), device.order, id, false});
     }
@@ -66,8 +66,8 @@ std::optional<Due> NextDue(uint64_t limit) {
 }
 
 void Tick(uintptr_t id) {
-  auto found = W().timers.find(id);
-  if (found == W().timers.end()) return;
+  auto found = TheWorld().timers.find(id);
+  if (found == TheWorld().timers.end()) return;
   // Rescheduled before the handler runs: a nested loop inside it ticks on.
   found->second.due += found->second.interval;
   found->second.order = NextOrder();
@@ -79,8 +79,8 @@ void Tick(uintptr_t id) {
 namespace sim {
 
 void RunPending() {
-  auto& pending = W().pending;
-  auto& deferred = W().deferred;
+  auto& pending = TheWorld().pending;
+  auto& deferred = TheWorld().deferred;
   while (!pending.empty() || (!deferred.empty() && OpenBoxes() == 0)) {
     auto& queue = pending.empty() ? deferred : pending;
     auto call = std::move(queue.front());
@@ -90,10 +90,10 @@ void RunPending() {
 }
 
 void Advance(uint32_t milliseconds) {
-  uint64_t target = W().now + milliseconds;
+  uint64_t target = TheWorld().now + milliseconds;
   RunPending();
   while (auto due = NextDue(target)) {
-    W().now = std::max(W().now, due->at);
+    TheWorld().now = std::max(TheWorld().now, due->at);
     if (due->timer) {
       Tick(due->id);
     } else {
@@ -101,20 +101,20 @@ void Advance(uint32_t milliseconds) {
     }
     RunPending();
   }
-  W().now = std::max(W().now, target);  // a nested Advance may have gone further
+  TheWorld().now = std::max(TheWorld().now, target);  // a nested Advance may have gone further
 }
 
 void SetTime(int hour, int minute, int second, int milliseconds) {
   uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 + milliseconds;
-  W().clockBase = (wanted % kDay + kDay - W().now % kDay) % kDay;
+  TheWorld().clockBase = (wanted % kDay + kDay - TheWorld().now % kDay) % kDay;
 }
 
 void AdvanceTo(int hour, int minute, int second) {
   uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 % kDay;
-  uint64_t current = (W().clockBase + W().now) % kDay;
+  uint64_t current = (TheWorld().clockBase + TheWorld().now) % kDay;
   Advance(static_cast<uint32_t>((wanted + kDay - current) % kDay));
 }
 
-bool QuitRequested() { return W().quit; }
+bool QuitRequested() { return TheWorld().quit; }
 
 }  // namespace sim

@@ -22,8 +22,8 @@ constexpr uint32_t kFileNotFound = 275;      // MCIERR_FILE_NOT_FOUND
 constexpr uint32_t kDefaultDuration = 3000;
 
 Device* FindDevice(uint32_t id) {
-  auto found = W().devices.find(id);
-  return found == W().devices.end() ? nullptr : &found->second;
+  auto found = TheWorld().devices.find(id);
+  return found == TheWorld().devices.end() ? nullptr : &found->second;
 }
 
 // MM_MCINOTIFY is posted: it reaches the player's window later, if it is still there.
@@ -61,7 +61,7 @@ namespace sim::detail {
 
 uint32_t PositionOf(const Device& device) {
   if (!device.playing) return device.position;
-  uint64_t played = W().now - device.startedAt;
+  uint64_t played = TheWorld().now - device.startedAt;
   return static_cast<uint32_t>(std::min<uint64_t>(device.length, device.position + played));
 }
 
@@ -83,12 +83,12 @@ namespace native {
 uint32_t MciOpen(Handle, const std::string& element, uint32_t& deviceId) {
   if (!FileExists(element)) return kFileNotFound;
   if (!Playable(element)) return kCannotPlay;
-  auto duration = W().durations.find(FileKey(element));
+  auto duration = TheWorld().durations.find(FileKey(element));
   Device device;
   device.file = element;
-  device.length = duration == W().durations.end() ? kDefaultDuration : duration->second;
-  deviceId = ++W().lastDevice;
-  W().devices[deviceId] = device;
+  device.length = duration == TheWorld().durations.end() ? kDefaultDuration : duration->second;
+  deviceId = ++TheWorld().lastDevice;
+  TheWorld().devices[deviceId] = device;
   return 0;
 }
 
@@ -96,7 +96,7 @@ uint32_t MciClose(Handle, uint32_t deviceId) {
   Device* device = FindDevice(deviceId);
   if (!device) return kInvalidDevice;
   Interrupt(*device, native::kMciNotifyAborted);
-  W().devices.erase(deviceId);
+  TheWorld().devices.erase(deviceId);
   return 0;
 }
 
@@ -118,14 +118,14 @@ uint32_t MciSeekToStart(Handle, uint32_t deviceId) {
 uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
   Device* device = FindDevice(deviceId);
   if (!device) return kInvalidDevice;
-  if (W().refusePlay) return kCannotPlay;
+  if (TheWorld().refusePlay) return kCannotPlay;
   Interrupt(*device, native::kMciNotifySuperseded);
   device->playing = true;
-  device->startedAt = W().now;
+  device->startedAt = TheWorld().now;
   device->notify = notify;
   device->window = notifyWindow;
   device->order = NextOrder();
-  W().plays[FileKey(device->file)]++;
+  TheWorld().plays[FileKey(device->file)]++;
   return 0;
 }
 
@@ -151,21 +151,21 @@ namespace sim {
 
 std::vector<Device> Devices() {
   std::vector<Device> devices;
-  for (auto& [id, device] : W().devices) {
+  for (auto& [id, device] : TheWorld().devices) {
     devices.push_back({id, device.file, device.playing, PositionOf(device), device.length});
   }
   return devices;
 }
 
 void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds) {
-  W().durations[FileKey(windowsPath)] = milliseconds;
+  TheWorld().durations[FileKey(windowsPath)] = milliseconds;
 }
 
-void RefusePlay(bool refuse) { W().refusePlay = refuse; }
+void RefusePlay(bool refuse) { TheWorld().refusePlay = refuse; }
 
 int PlaysStarted(const std::string& windowsPath) {
-  auto found = W().plays.find(FileKey(windowsPath));
-  return found == W().plays.end() ? 0 : found->second;
+  auto found = TheWorld().plays.find(FileKey(windowsPath));
+  return found == TheWorld().plays.end() ? 0 : found->second;
 }
 
 }  // namespace sim
@@ -175,13 +175,13 @@ int PlaysStarted(const std::string& windowsPath) {
 namespace {
 
 Tray* FindTray(native::Handle handle) {
-  auto found = W().trays.find(Id(handle));
-  return found == W().trays.end() ? nullptr : &found->second;
+  auto found = TheWorld().trays.find(Id(handle));
+  return found == TheWorld().trays.end() ? nullptr : &found->second;
 }
 
 // The icon on the screen (the program has one).
 Tray* ShownTray() {
-  for (auto& entry : W().trays) {
+  for (auto& entry : TheWorld().trays) {
     if (entry.second.present) return &entry.second;
   }
   return nullptr;
@@ -193,13 +193,13 @@ namespace native {
 
 Handle TrayCreate(TCoolTrayIcon& icon) {
   uintptr_t id = NewId();
-  W().trays[id] = Tray{&icon, false, ""};
+  TheWorld().trays[id] = Tray{&icon, false, ""};
   return AsHandle(id);
 }
 
 bool TrayShow(Handle tray, const std::string& hint) {
   Tray* found = FindTray(tray);
-  if (!found || !W().shellRunning) return false;
+  if (!found || !TheWorld().shellRunning) return false;
   found->present = true;
   found->hint = hint;
   return true;
@@ -209,15 +209,15 @@ void TrayRemove(Handle tray) {
   if (Tray* found = FindTray(tray)) found->present = false;
 }
 
-void TrayDestroy(Handle tray) { W().trays.erase(Id(tray)); }
+void TrayDestroy(Handle tray) { TheWorld().trays.erase(Id(tray)); }
 
-TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items) {
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items) {
   if (!FindTray(tray)) return nullptr;
-  W().menusOpened++;
+  TheWorld().menusOpened++;
   // The tray's own window is brought to the foreground for the menu.
-  W().active = Id(tray);
-  W().focus = 0;
-  auto handler = W().onMenu;
+  TheWorld().active = Id(tray);
+  TheWorld().focus = 0;
+  auto handler = TheWorld().onMenu;
   return handler ? handler(items) : nullptr;
 }
 
@@ -232,8 +232,8 @@ std::string TrayHint() {
   return tray ? tray->hint : "";
 }
 
-void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler) { W().onMenu = std::move(handler); }
-int MenuOpened() { return W().menusOpened; }
+void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler) { TheWorld().onMenu = std::move(handler); }
+int MenuOpened() { return TheWorld().menusOpened; }
 
 TMenuItem* FindItem(TMenuItem& root, const std::string& caption) {
   for (TMenuItem* item : root.Items()) {
@@ -262,16 +262,16 @@ bool RightClickTray() {
 }
 
 void SetShellRunning(bool running) {
-  bool restarted = running && !W().shellRunning;
-  W().shellRunning = running;
+  bool restarted = running && !TheWorld().shellRunning;
+  TheWorld().shellRunning = running;
   if (!running) {
-    for (auto& entry : W().trays) entry.second.present = false;  // gone with the shell
+    for (auto& entry : TheWorld().trays) entry.second.present = false;  // gone with the shell
   }
   if (!restarted) return;
   std::vector<TCoolTrayIcon*> icons;  // handlers may add or remove icons
-  for (auto& entry : W().trays) icons.push_back(entry.second.icon);
+  for (auto& entry : TheWorld().trays) icons.push_back(entry.second.icon);
   for (TCoolTrayIcon* icon : icons) {
-    bool alive = std::any_of(W().trays.begin(), W().trays.end(),
+    bool alive = std::any_of(TheWorld().trays.begin(), TheWorld().trays.end(),
                              [&](auto& entry) { return entry.second.icon == icon; });
     if (alive) icon->NativeTaskbarCreated();
   }
@@ -279,17 +279,17 @@ void SetShellRunning(bool running) {
 
 bool EndSession(bool anotherProgramRefuses) {
   std::vector<uintptr_t> forms, trays;
-  for (auto& [id, node] : W().nodes) {
+  for (auto& [id, node] : TheWorld().nodes) {
     if (!node.parent) forms.push_back(id);
   }
-  for (auto& entry : W().trays) trays.push_back(entry.first);
+  for (auto& entry : TheWorld().trays) trays.push_back(entry.first);
   bool agreed = true;
   for (uintptr_t id : forms) {
     if (auto* form = ControlOf<TForm>(id)) agreed = form->NativeQueryEndSession() != 0 && agreed;
   }
   for (uintptr_t id : trays) {
-    auto found = W().trays.find(id);
-    if (found != W().trays.end()) agreed = found->second.icon->NativeQueryEndSession() != 0 && agreed;
+    auto found = TheWorld().trays.find(id);
+    if (found != TheWorld().trays.end()) agreed = found->second.icon->NativeQueryEndSession() != 0 && agreed;
   }
   bool ending = agreed && !anotherProgramRefuses;
   for (uintptr_t id : forms) {
@@ -310,23 +310,23 @@ constexpr uint32_t kShutdownLuid = 19;  // SE_SHUTDOWN_PRIVILEGE
 constexpr uint32_t kNeedsPrivilege =
     native::kExitShutdown | native::kExitReboot | native::kExitPowerOff;
 
-void Log(const std::string& call) { W().sessionCalls.push_back(call); }
+void Log(const std::string& call) { TheWorld().sessionCalls.push_back(call); }
 
 }  // namespace
 
 namespace native {
 
-void ShellExecute(Handle owner, const std::string& verb, const std::string& file,
+void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                   const char* parameters, const std::string& directory, int showCommand) {
-  W().launches.push_back(
+  TheWorld().launches.push_back(
       {owner, verb, file, parameters ? parameters : "", parameters == nullptr, directory, showCommand});
 }
 
-Handle GetDesktopWindow() { return kDesktop; }
+Handle DesktopWindow() { return kDesktop; }
 
-bool GetVersionEx(OsVersionInfo& info) {
+bool QueryVersion(OsVersionInfo& info) {
   if (info.size != sizeof(OsVersionInfo)) return false;
-  bool nt = W().platformNT;
+  bool nt = TheWorld().platformNT;
   info.majorVersion = nt ? 10 : 4;
   info.minorVersion = nt ? 0 : 10;
   info.buildNumber = nt ? 19045 : 2222;
@@ -336,56 +336,56 @@ bool GetVersionEx(OsVersionInfo& info) {
 }
 
 // Windows 9x has no tokens: these calls fail there.
-bool OpenProcessToken(uint32_t access, Handle& token) {
+bool OpenOwnToken(uint32_t access, Handle& token) {
   Log("OpenProcessToken " + std::to_string(access));
-  if (!W().platformNT) return false;
+  if (!TheWorld().platformNT) return false;
   token = kToken;
   return true;
 }
 
-bool LookupPrivilegeValue(const char* systemName, const std::string& name, Luid& luid) {
+bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid) {
   Log("LookupPrivilegeValue " + name + (systemName ? std::string(" on ") + systemName : ""));
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (!W().platformNT || lower != "seshutdownprivilege") return false;
+  if (!TheWorld().platformNT || lower != "seshutdownprivilege") return false;
   luid = Luid{kShutdownLuid, 0};
   return true;
 }
 
-bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
                            uint32_t bufferLength, TokenPrivileges*, uint32_t* returnLength) {
   Log("AdjustTokenPrivileges count=" + std::to_string(newState.privilegeCount) +
       " attributes=" + std::to_string(newState.attributes) +
       " length=" + std::to_string(bufferLength) + (disableAll ? " disableAll" : ""));
-  if (!W().platformNT || token != kToken) return false;
+  if (!TheWorld().platformNT || token != kToken) return false;
   if (returnLength) *returnLength = 0;
   if (disableAll) {
-    W().shutdownEnabled = false;
+    TheWorld().shutdownEnabled = false;
   } else if (newState.privilegeCount >= 1 && newState.luid.lowPart == kShutdownLuid &&
              newState.luid.highPart == 0) {
-    W().shutdownEnabled = (newState.attributes & native::kPrivilegeEnabled) != 0;
+    TheWorld().shutdownEnabled = (newState.attributes & native::kPrivilegeEnabled) != 0;
   }
   return true;
 }
 
-void CloseHandle(Handle handle) {
+void CloseKernelHandle(Handle handle) {
   if (handle) Log("CloseHandle");
 }
 
-bool ExitWindowsEx(uint32_t flags, uint32_t) {
+bool RequestExitWindows(uint32_t flags, uint32_t) {
   Log("ExitWindowsEx " + std::to_string(flags));
   // On NT, shutting down or restarting needs the privilege enabled; logging off does not.
-  return !W().platformNT || !(flags & kNeedsPrivilege) || W().shutdownEnabled;
+  return !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
 }
 
 }  // namespace native
 
 namespace sim {
 
-const std::vector<Launch>& Launches() { return W().launches; }
-void SetPlatformNT(bool nt) { W().platformNT = nt; }
-const std::vector<std::string>& SessionCalls() { return W().sessionCalls; }
-bool ShutdownPrivilegeEnabled() { return W().shutdownEnabled; }
+const std::vector<Launch>& Launches() { return TheWorld().launches; }
+void SetPlatformNT(bool nt) { TheWorld().platformNT = nt; }
+const std::vector<std::string>& SessionCalls() { return TheWorld().sessionCalls; }
+bool ShutdownPrivilegeEnabled() { return TheWorld().shutdownEnabled; }
 
 }  // namespace sim

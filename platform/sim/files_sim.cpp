@@ -64,7 +64,7 @@ std::string HostName(const fs::path& folder, const std::string& name) {
 fs::path Host(const std::string& windowsPath) {
   if (windowsPath.empty()) return {};
   auto parts = Parts(windowsPath);
-  fs::path host = W().root / parts.front().substr(0, 1);
+  fs::path host = TheWorld().root / parts.front().substr(0, 1);
   for (size_t at = 1; at < parts.size(); ++at) host /= HostName(host, parts[at]);
   return host;
 }
@@ -99,7 +99,7 @@ namespace sim::detail {
 std::string FullPath(const std::string& windowsPath) {
   std::string path = windowsPath;
   std::replace(path.begin(), path.end(), '/', '\\');
-  const std::string& current = W().currentDir;
+  const std::string& current = TheWorld().currentDir;
   if (path.size() >= 2 && path[1] == ':') {
     std::string drive(1, Upper(path[0]));
     std::string rest = path.substr(2);
@@ -128,7 +128,7 @@ void MakeFolders() {
 
 namespace sim {
 
-std::string Root() { return W().root.string(); }
+std::string Root() { return TheWorld().root.string(); }
 std::string HostPath(const std::string& windowsPath) { return Host(windowsPath).string(); }
 
 void MakeDir(const std::string& windowsPath) { fs::create_directories(Host(windowsPath)); }
@@ -143,9 +143,9 @@ std::string ReadFile(const std::string& windowsPath) { return Load(Host(windowsP
 
 void SetReadOnly(const std::string& windowsPath, bool readOnly) {
   if (readOnly) {
-    W().readOnly.insert(FileKey(windowsPath));
+    TheWorld().readOnly.insert(FileKey(windowsPath));
   } else {
-    W().readOnly.erase(FileKey(windowsPath));
+    TheWorld().readOnly.erase(FileKey(windowsPath));
   }
 }
 
@@ -167,14 +167,14 @@ bool DirectoryExists(const std::string& path) {
   return !path.empty() && fs::is_directory(Host(path), error);
 }
 
-std::string GetCurrentDir() { return W().currentDir; }
+std::string GetCurrentDir() { return TheWorld().currentDir; }
 
 bool SetCurrentDir(const std::string& path) {
   if (!DirectoryExists(path)) return false;
   auto parts = Parts(path);
   std::string full = parts.front();
   for (size_t at = 1; at < parts.size(); ++at) full += "\\" + parts[at];
-  W().currentDir = parts.size() == 1 ? full + "\\" : full;
+  TheWorld().currentDir = parts.size() == 1 ? full + "\\" : full;
   return true;
 }
 
@@ -314,7 +314,7 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
   std::string file = ProfilePath(path);
   fs::path host = Host(file);
   std::error_code error;
-  if (W().readOnly.count(FileKey(file)) || fs::is_directory(host, error) ||
+  if (TheWorld().readOnly.count(FileKey(file)) || fs::is_directory(host, error) ||
       !fs::is_directory(host.parent_path(), error)) {
     return false;
   }

@@ -82,7 +82,7 @@ struct World {
   std::function<TMenuItem*(TMenuItem&)> onMenu;
 };
 
-World& W();
+World& TheWorld();
 uintptr_t NewId();  // handles are never reused, so a stale one finds nothing
 inline uintptr_t Id(native::Handle handle) { return reinterpret_cast<uintptr_t>(handle); }
 inline native::Handle AsHandle(uintptr_t id) { return reinterpret_cast<native::Handle>(id); }
@@ -95,6 +95,17 @@ T* ControlOf(uintptr_t id) {
   Node* node = FindNode(id);
   return node ? dynamic_cast<T*>(node->control) : nullptr;
 }
+
+// The model of windows, activation and focus (native_sim.cpp).
+uintptr_t TopOf(uintptr_t id);  // the top-level window of a window
+bool Within(uintptr_t id, uintptr_t ancestor);  // the window or one of its parents
+bool Showing(uintptr_t id);  // it and its parents visible, its window not minimised
+bool EnabledChain(uintptr_t id);  // it and its parents enabled
+bool DisabledByBox(uintptr_t form);  // an open modal box disables it
+void Activate(uintptr_t top);  // Windows' activation, with WM_ACTIVATE
+void SetFocusTo(uintptr_t id);  // Windows' SetFocus
+void Clicked(uintptr_t id);  // BN_CLICKED from a button or check box
+bool TakesFocus(const Node& node);  // a control a mouse click gives the focus to
 
 // A full Windows path, "C:\a\b", resolved against the current folder.
 std::string FullPath(const std::string& windowsPath);

@@ -5,11 +5,6 @@
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <shellapi.h>
-// Our backend functions share names with some of the Windows macros.
-#undef MessageBox
-#undef ShellExecute
-#undef GetVersionEx
-#undef LookupPrivilegeValue
 
 #include <algorithm>
 #include <cstddef>
@@ -40,20 +35,26 @@ struct Window {
   Kind kind;
 };
 
-HINSTANCE instance = GetModuleHandleA(nullptr);
-std::map<HWND, Window> windows;
-HWND utility = nullptr;  // timers and deferred calls
-std::map<UINT_PTR, TTimer*> timers;
-UINT_PTR nextTimerId = 1;
-std::deque<std::function<void()>> deferred;
-HWND textBeingSet = nullptr;  // its change notice is our own: the component knows the text
-HFONT regularFont = nullptr;
-HFONT boldFont = nullptr;
-const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+// Everything this backend keeps, in one place.
+struct State {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  std::map<HWND, Window> windows;        // the components' windows
+  std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
+  HWND utility = nullptr;                // receives the timers and wakes the loop for deferred calls
+  std::map<UINT_PTR, TTimer*> timers;
+  UINT_PTR nextTimerId = 1;
+  std::deque<std::function<void()>> deferred;
+  HWND textBeingSet = nullptr;  // its change notice is our own: the component knows the text
+  HFONT regularFont = nullptr;
+  HFONT boldFont = nullptr;
+  std::map<int, HICON> icons;  // the clock icon by size, loaded once
+  UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+};
+State state;
 
 Window* Find(HWND hwnd) {
-  auto it = windows.find(hwnd);
-  return it == windows.end() ? nullptr : &it->second;
+  auto it = state.windows.find(hwnd);
+  return it == state.windows.end() ? nullptr : &it->second;
 }
 
 template <class T>
@@ -70,10 +71,10 @@ std::string TextOf(HWND hwnd) {
 
 // The clock icon at a size, loaded once for the whole run.
 HICON AppIcon(int size) {
-  static std::map<int, HICON> loaded;
-  HICON& icon = loaded[size];
+  HICON& icon = state.icons[size];
   if (!icon) {
-    icon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+    icon = static_cast<HICON>(
+        LoadImageA(state.instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
   }
   return icon;
 }
@@ -93,7 +94,7 @@ Function SystemFunction(const char* library, const char* name) {
 // ---- window procedures
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) windows.erase(hwnd);
+  if (msg == WM_NCDESTROY) state.windows.erase(hwnd);
   auto* form = Component<TForm>(hwnd);
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {
@@ -101,7 +102,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND child = reinterpret_cast<HWND>(lParam);
       if (HIWORD(wParam) == BN_CLICKED) {
         if (auto* control = Component<TWinControl>(child)) control->NativeClicked();
-      } else if (HIWORD(wParam) == EN_CHANGE && child != textBeingSet) {
+      } else if (HIWORD(wParam) == EN_CHANGE && child != state.textBeingSet) {
         if (auto* edit = Component<TEdit>(child)) edit->NativeTextChanged(TextOf(child));
       }
       return 0;
@@ -154,7 +155,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                              DWORD_PTR) {
   if (msg == WM_NCDESTROY) {
-    windows.erase(hwnd);
+    state.windows.erase(hwnd);
     RemoveWindowSubclass(hwnd, ControlProc, 0);
     return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
@@ -202,7 +203,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
 }
 
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCDESTROY) windows.erase(hwnd);
+  if (msg == WM_NCDESTROY) state.windows.erase(hwnd);
   if (msg == MM_MCINOTIFY) {
     if (auto* player = Component<TMediaPlayer>(hwnd)) player->NativeNotify(wParam);
     return 0;
@@ -212,23 +213,18 @@ LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_TIMER) {
-    auto it = timers.find(wParam);
-    if (it != timers.end()) it->second->NativeTick();
+    auto it = state.timers.find(wParam);
+    if (it != state.timers.end()) it->second->NativeTick();
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-struct Tray {
-  TCoolTrayIcon* icon;
-  HWND window;
-};
-std::map<HWND, Tray*> trays;
 
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto it = trays.find(hwnd);
-  if (it == trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  TCoolTrayIcon* icon = it->second->icon;
+  auto it = state.trays.find(hwnd);
+  if (it == state.trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  TCoolTrayIcon* icon = it->second;
   if (msg == kTrayCallback) {
     switch (LOWORD(lParam)) {
       case WM_LBUTTONUP: icon->NativeClick(); break;
@@ -240,7 +236,7 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
-  if (msg == taskbarCreated) {
+  if (msg == state.taskbarCreated) {
     icon->NativeTaskbarCreated();
     return 0;
   }
@@ -251,12 +247,12 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 void Register(const char* name, WNDPROC proc, UINT style = 0) {
   WNDCLASSEXA existing{};
   existing.cbSize = sizeof existing;
-  if (GetClassInfoExA(instance, name, &existing)) return;
+  if (GetClassInfoExA(state.instance, name, &existing)) return;
   WNDCLASSEXA cls{};
   cls.cbSize = sizeof cls;
   cls.style = style;
   cls.lpfnWndProc = proc;
-  cls.hInstance = instance;
+  cls.hInstance = state.instance;
   cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   cls.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
@@ -266,12 +262,12 @@ void Register(const char* name, WNDPROC proc, UINT style = 0) {
 }
 
 HWND Utility() {
-  if (!utility) {
+  if (!state.utility) {
     Register(kUtilityClass, UtilityProc);
-    utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              instance, nullptr);
+    state.utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              state.instance, nullptr);
   }
-  return utility;
+  return state.utility;
 }
 
 // The layout is designed for 96 pixels per inch; at other densities every
@@ -287,7 +283,7 @@ int Scaled(int designed) {
 }
 
 void MakeFonts(const WindowSpec& form) {
-  if (regularFont) return;
+  if (state.regularFont) return;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);  // the visual-style controls the manifest asks for
   auto make = [&](int weight) {
@@ -295,8 +291,8 @@ void MakeFonts(const WindowSpec& form) {
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, form.fontName.c_str());
   };
-  regularFont = make(FW_NORMAL);
-  boldFont = make(FW_BOLD);
+  state.regularFont = make(FW_NORMAL);
+  state.boldFont = make(FW_BOLD);
 }
 
 HWND CreateForm(const WindowSpec& spec) {
@@ -312,7 +308,7 @@ HWND CreateForm(const WindowSpec& spec) {
   const int left = std::max<int>(work.left, std::min<int>(spec.left, work.right - width));
   const int top = std::max<int>(work.top, std::min<int>(spec.top, work.bottom - height));
   return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, left, top, width,
-                         height, nullptr, nullptr, instance, nullptr);
+                         height, nullptr, nullptr, state.instance, nullptr);
 }
 
 // A label keeps its designed size, but grows when its caption needs more
@@ -356,8 +352,8 @@ HWND CreateChild(HWND parent, const WindowSpec& spec) {
   if (!spec.enabled) style |= WS_DISABLED;
   HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, Scaled(spec.left),
                               Scaled(spec.top), Scaled(spec.width), Scaled(spec.height), parent,
-                              nullptr, instance, nullptr);
-  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec.bold ? boldFont : regularFont), 0);
+                              nullptr, state.instance, nullptr);
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec.bold ? state.boldFont : state.regularFont), 0);
   if (spec.kind == Kind::Edit && spec.maxLength > 0) SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
   return hwnd;
 }
@@ -370,7 +366,7 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   HWND hwnd = spec.kind == Kind::Form ? CreateForm(spec)
                                       : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
-  windows[hwnd] = Window{&control, spec.kind};
+  state.windows[hwnd] = Window{&control, spec.kind};
   if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
     SetWindowSubclass(hwnd, ControlProc, 0, 0);
   }
@@ -380,7 +376,7 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   return hwnd;
 }
 
-void DestroyWindow(Handle window) {
+void DestroyNativeWindow(Handle window) {
   HWND hwnd = static_cast<HWND>(window);
   Window* found = Find(hwnd);
   if (!found) return;
@@ -393,9 +389,9 @@ void DestroyWindow(Handle window) {
 
 void SetText(Handle window, const std::string& text) {
   HWND hwnd = static_cast<HWND>(window);
-  textBeingSet = hwnd;
+  state.textBeingSet = hwnd;
   SetWindowTextA(hwnd, text.c_str());
-  textBeingSet = nullptr;
+  state.textBeingSet = nullptr;
   Window* found = Find(hwnd);
   if (found && found->kind == Kind::Label) GrowToFit(hwnd, text);
 }
@@ -406,7 +402,7 @@ void SetChecked(Handle window, bool checked) {
 
 void SetEnabled(Handle window, bool enabled) { EnableWindow(static_cast<HWND>(window), enabled); }
 
-void SetFocus(Handle window) {
+void FocusWindow(Handle window) {
   if (GetFocus() != window) ::SetFocus(static_cast<HWND>(window));
 }
 
@@ -417,7 +413,7 @@ bool MouseButtonDown() {
          GetKeyState(VK_MBUTTON) < 0;
 }
 
-void ShowWindow(Handle form, Show how) {
+void ShowForm(Handle form, Show how) {
   HWND hwnd = static_cast<HWND>(form);
   switch (how) {
     case Show::Hide: ::ShowWindow(hwnd, SW_HIDE); break;
@@ -447,7 +443,7 @@ bool StartedMinimized() {
 
 // ---- modal boxes
 
-void MessageBox(Handle owner, const std::string& text, const std::string& title, bool error) {
+void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error) {
   MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(),
               MB_OK | (error ? MB_ICONERROR : 0));
 }
@@ -499,9 +495,9 @@ void Dispatch(MSG& msg) {
 // Only between two messages of the main loop does no handler run: modal
 // boxes run loops of their own, which never get this far.
 void RunDeferred() {
-  while (!deferred.empty()) {
-    auto call = std::move(deferred.front());
-    deferred.pop_front();
+  while (!state.deferred.empty()) {
+    auto call = std::move(state.deferred.front());
+    state.deferred.pop_front();
     call();
   }
 }
@@ -530,15 +526,15 @@ bool ProcessMessages() {
 void QuitMessageLoop() { PostQuitMessage(0); }
 
 void PostDeferred(std::function<void()> call) {
-  deferred.push_back(std::move(call));
+  state.deferred.push_back(std::move(call));
   PostMessageA(Utility(), WM_NULL, 0, 0);  // wakes the loop
 }
 
 // ---- timers
 
 Handle StartTimer(TTimer& timer, unsigned milliseconds) {
-  UINT_PTR id = nextTimerId++;
-  timers[id] = &timer;
+  UINT_PTR id = state.nextTimerId++;
+  state.timers[id] = &timer;
   SetTimer(Utility(), id, milliseconds, nullptr);
   return reinterpret_cast<Handle>(id);
 }
@@ -547,7 +543,7 @@ void StopTimer(Handle timer) {
   auto id = reinterpret_cast<UINT_PTR>(timer);
   if (!id) return;
   KillTimer(Utility(), id);
-  timers.erase(id);
+  state.timers.erase(id);
 }
 
 // ---- tray
@@ -557,18 +553,20 @@ Handle TrayCreate(TCoolTrayIcon& icon) {
   // A hidden top-level window, not a message-only one: those miss the
   // "TaskbarCreated" broadcast.
   HWND hwnd = CreateWindowExA(0, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              instance, nullptr);
-  trays[hwnd] = new Tray{&icon, hwnd};
+                              state.instance, nullptr);
+  state.trays[hwnd] = &icon;
   return hwnd;
 }
 
-static NOTIFYICONDATAA IconData(HWND hwnd) {
+namespace {
+NOTIFYICONDATAA IconData(HWND hwnd) {
   NOTIFYICONDATAA data{};
   data.cbSize = sizeof data;
   data.hWnd = hwnd;
   data.uID = 1;
   return data;
 }
+}  // namespace
 
 bool TrayShow(Handle tray, const std::string& hint) {
   NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
@@ -586,15 +584,12 @@ void TrayRemove(Handle tray) {
 
 void TrayDestroy(Handle tray) {
   HWND hwnd = static_cast<HWND>(tray);
-  auto it = trays.find(hwnd);
-  if (it != trays.end()) {
-    delete it->second;
-    trays.erase(it);
-  }
+  state.trays.erase(hwnd);
   ::DestroyWindow(hwnd);
 }
 
-static HMENU BuildMenu(TMenuItem& parent, std::vector<TMenuItem*>& byId) {
+namespace {
+HMENU BuildMenu(TMenuItem& parent, std::vector<TMenuItem*>& byId) {
   HMENU menu = CreatePopupMenu();
   for (TMenuItem* item : parent.Items()) {
     if (item->IsSeparator()) {
@@ -614,8 +609,9 @@ static HMENU BuildMenu(TMenuItem& parent, std::vector<TMenuItem*>& byId) {
   }
   return menu;
 }
+}  // namespace
 
-TMenuItem* TrackPopupMenu(Handle tray, TMenuItem& items) {
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items) {
   HWND hwnd = static_cast<HWND>(tray);
   std::vector<TMenuItem*> byId;
   HMENU menu = BuildMenu(items, byId);
@@ -640,11 +636,13 @@ uint32_t MciOpen(Handle notifyWindow, const std::string& element, uint32_t& devi
   return error;
 }
 
-static uint32_t Generic(Handle notifyWindow, uint32_t deviceId, UINT command, DWORD flags) {
+namespace {
+uint32_t Generic(Handle notifyWindow, uint32_t deviceId, UINT command, DWORD flags) {
   MCI_GENERIC_PARMS parms{};
   parms.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   return mciSendCommandA(deviceId, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
 }
+}  // namespace
 
 uint32_t MciClose(Handle notifyWindow, uint32_t deviceId) {
   return Generic(notifyWindow, deviceId, MCI_CLOSE, MCI_WAIT);
@@ -735,19 +733,19 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
 
 // ---- time, shell and session
 
-SystemTime GetLocalTime() {
+SystemTime LocalTime() {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
   return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
-void ShellExecute(Handle owner, const std::string& verb, const std::string& file,
+void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                   const char* parameters, const std::string& directory, int showCommand) {
   ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters,
                 directory.c_str(), showCommand);
 }
 
-Handle GetDesktopWindow() { return ::GetDesktopWindow(); }
+Handle DesktopWindow() { return ::GetDesktopWindow(); }
 
 static_assert(kMciNotifySuccessful == MCI_NOTIFY_SUCCESSFUL && kMciNotifySuperseded == MCI_NOTIFY_SUPERSEDED &&
               kMciNotifyAborted == MCI_NOTIFY_ABORTED && kMciNotifyFailure == MCI_NOTIFY_FAILURE);
@@ -759,33 +757,33 @@ static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privileg
 static_assert(offsetof(TokenPrivileges, luid) == offsetof(TOKEN_PRIVILEGES, Privileges));
 static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "148 bytes");
 
-bool GetVersionEx(OsVersionInfo& info) {
+bool QueryVersion(OsVersionInfo& info) {
   return GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info));
 }
 
-bool OpenProcessToken(uint32_t access, Handle& token) {
+bool OpenOwnToken(uint32_t access, Handle& token) {
   HANDLE handle = nullptr;
   bool opened = ::OpenProcessToken(GetCurrentProcess(), access, &handle);
   token = handle;
   return opened;
 }
 
-bool LookupPrivilegeValue(const char* systemName, const std::string& name, Luid& luid) {
+bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid) {
   return LookupPrivilegeValueA(systemName, name.c_str(), reinterpret_cast<LUID*>(&luid));
 }
 
-bool AdjustTokenPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
                            uint32_t bufferLength, TokenPrivileges* previousState,
                            uint32_t* returnLength) {
-  TokenPrivileges state = newState;
+  TokenPrivileges copy = newState;  // Windows takes it as writable
   return ::AdjustTokenPrivileges(static_cast<HANDLE>(token), disableAll,
-                                 reinterpret_cast<TOKEN_PRIVILEGES*>(&state), bufferLength,
+                                 reinterpret_cast<TOKEN_PRIVILEGES*>(&copy), bufferLength,
                                  reinterpret_cast<TOKEN_PRIVILEGES*>(previousState),
                                  reinterpret_cast<DWORD*>(returnLength));
 }
 
-void CloseHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
+void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
-bool ExitWindowsEx(uint32_t flags, uint32_t reserved) { return ::ExitWindowsEx(flags, reserved); }
+bool RequestExitWindows(uint32_t flags, uint32_t reserved) { return ::ExitWindowsEx(flags, reserved); }
 
 }  // namespace native

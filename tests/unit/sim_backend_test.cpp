@@ -274,7 +274,7 @@ TEST_F(SimTest, TicksAndPlayEndsRunInTimeOrderAcrossMidnight) {
   Player player(form);
   std::vector<std::string> log;
   auto now = [] {
-    auto t = native::GetLocalTime();
+    auto t = native::LocalTime();
     return std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" +
            std::to_string(t.second) + "." + std::to_string(t.milliseconds);
   };

@@ -79,7 +79,7 @@ TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {
   EXPECT_TRUE(launch.parametersNull);
   EXPECT_EQ(launch.directory, "C:\\Tools");
   EXPECT_EQ(launch.showCommand, 1);
-  EXPECT_EQ(launch.owner, native::GetDesktopWindow());
+  EXPECT_EQ(launch.owner, native::DesktopWindow());
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_TRUE(sim::Devices()[0].playing);
   EXPECT_EQ(sim::Devices()[0].file, kSound);

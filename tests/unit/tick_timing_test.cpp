@@ -17,7 +17,7 @@ class TickTimingTest : public ProgramTest {
 
 TEST_F(TickTimingTest, TicksComeJustAfterEachSecondBegins) {
   std::vector<native::SystemTime> ticks;
-  Form1->Timer1->SetOnTimer([&](TObject*) { ticks.push_back(native::GetLocalTime()); });
+  Form1->Timer1->SetOnTimer([&](TObject*) { ticks.push_back(native::LocalTime()); });
   sim::SetTime(10, 0, 0, 300);  // the clock is set while a tick is pending
   sim::Advance(5000);
   ASSERT_GE(ticks.size(), 5u);
