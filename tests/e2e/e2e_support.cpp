@@ -67,7 +67,7 @@ void WriteWholeFile(const std::string& windowsPath, const std::string& bytes) {
 
 Files ShippedLanguageFiles() {
     Files files;
-    const std::string lang = DosPath(LANG_DIR);
+    const std::string lang = DosPath(DESTOLO_LANG_DIR);
     for (const std::string& name : FolderEntries(lang))
         files.emplace_back("Lang\\" + name, ReadWholeFile(lang + "\\" + name));
     if (files.empty()) throw std::runtime_error("no language files in " + lang);
@@ -75,7 +75,7 @@ Files ShippedLanguageFiles() {
 }
 
 Files ShippedLanguageFile(const std::string& language) {
-    const std::string path = DosPath(LANG_DIR) + "\\" + language + ".ini";
+    const std::string path = DosPath(DESTOLO_LANG_DIR) + "\\" + language + ".ini";
     std::string content = ReadWholeFile(path);
     if (content.empty()) throw std::runtime_error("missing " + path);
     return {{"Lang\\" + language + ".ini", content}};
@@ -83,7 +83,7 @@ Files ShippedLanguageFile(const std::string& language) {
 
 std::string ShippedText(const std::string& language, const std::string& section,
                         const std::string& key) {
-    const std::string path = DosPath(LANG_DIR) + "\\" + language + ".ini";
+    const std::string path = DosPath(DESTOLO_LANG_DIR) + "\\" + language + ".ini";
     char value[2048];
     DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, path.c_str());
     if (n == 0) throw std::runtime_error("no " + section + "/" + key + " in " + path);

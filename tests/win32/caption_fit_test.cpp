@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/native.h"
+
 namespace {
 
 struct Caption {
@@ -33,23 +35,11 @@ const Caption kCaptions[] = {
 };
 
 std::string LangFolder() {
-  std::string folder = std::string("Z:") + LANG_DIR;
+  std::string folder = std::string("Z:") + DESTOLO_LANG_DIR;
   for (char& c : folder) {
     if (c == '/') c = '\\';
   }
   return folder + "\\";
-}
-
-std::vector<std::string> LanguageFiles() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((LangFolder() + "*.ini").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
 }
 
 int TextWidth(HDC dc, bool bold, const std::string& text) {
@@ -65,7 +55,7 @@ int TextWidth(HDC dc, bool bold, const std::string& text) {
 }
 
 TEST(CaptionFit, EveryShippedCaptionFitsItsControl) {
-  const std::vector<std::string> files = LanguageFiles();
+  const std::vector<std::string> files = native::FindFiles(LangFolder() + "*.ini");
   ASSERT_GE(files.size(), 5u);
   HDC dc = CreateCompatibleDC(nullptr);
   for (const std::string& file : files) {
