@@ -8,8 +8,8 @@ namespace {
 bool Usable(const std::string& path) { return !path.empty() && native::FileExists(path); }
 }  // namespace
 
-void TForm1::WarnIfUnusable(TCheckBox* box, const std::string& file,
-                            const std::string& notChosen, const std::string& missing) {
+void TForm1::WarnIfUnusable(TCheckBox* box, const std::string& file, const std::string& notChosen,
+                            const std::string& missing) {
   if (!box->Checked()) return;
   if (file.empty()) {
     Application->MessageBox(notChosen);

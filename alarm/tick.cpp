@@ -38,7 +38,8 @@ void TForm1::LaunchProgram() {
     Application->MessageBox(DialogStrings.string01);
   } else if (native::FileExists(SoftwareFile)) {
     native::ShellLaunch(native::DesktopWindow(), "open", SoftwareFile, nullptr,
-                         ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)), native::kShowNormal);
+                        ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)),
+                        native::kShowNormal);
   } else {
     Application->MessageBox(DialogStrings.string02);
   }
@@ -66,8 +67,7 @@ void TForm1::RequestShutdownOrRestart() {
     if (native::LookupPrivilege(nullptr, kShutdownPrivilege, enable.luid)) {
       native::TokenPrivileges previous{};
       uint32_t previousLength = 0;
-      native::AdjustPrivileges(token, false, enable, sizeof enable, &previous,
-                                    &previousLength);
+      native::AdjustPrivileges(token, false, enable, sizeof enable, &previous, &previousLength);
     }
     native::CloseKernelHandle(token);
   }

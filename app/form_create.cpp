@@ -8,8 +8,8 @@ void TForm1::FormCreate(TObject*) {
 
   Ini = std::make_unique<TIniFile>(options::Path());
   BuildLanguageMenu(folder);
-  const std::string language = Ini->ReadString(options::kSection, options::kLanguage,
-                                               options::kDefaultLanguage);
+  const std::string language =
+      Ini->ReadString(options::kSection, options::kLanguage, options::kDefaultLanguage);
   Ini.reset();
   Traduci(language + ".ini", folder);
 

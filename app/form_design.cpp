@@ -62,8 +62,8 @@ const ControlRow kControls[] = {
      .text = "Attiva Riavvia"},
     {CONTROL(btnSuono), .parent = "gbOpzioni", .bounds = {8, 16, 89, 25}, .text = "Scegli suono",
      .tabOrder = 1},
-    {CONTROL(btnProg), .parent = "gbOpzioni", .bounds = {112, 16, 89, 25},
-     .text = "Scegli progr.", .tabOrder = 2},
+    {CONTROL(btnProg), .parent = "gbOpzioni", .bounds = {112, 16, 89, 25}, .text = "Scegli progr.",
+     .tabOrder = 2},
     {CONTROL(cbAllarme), .parent = "gbOpzioni", .bounds = {8, 48, 104, 17},
      .text = "Attiva allarme", .tabOrder = 3},
     {CONTROL(cbProg), .parent = "gbOpzioni", .bounds = {112, 48, 97, 17}, .text = "Attiva prog.",
@@ -145,7 +145,7 @@ void TForm1::LoadDesign() {
   }
 
   Timer1 = new TTimer(this, "Timer1");  // 1000 ms, enabled: ticks once its handler is set
-  Timer1->SetAlignedToSecond(true);  // the display shows the true second, alarms fire on time
+  Timer1->SetAlignedToSecond(true);     // the display shows the true second, alarms fire on time
 
   OpenDialog1 = new TOpenDialog(this, "OpenDialog1");
   OpenDialog1->Title = "Scegli...";

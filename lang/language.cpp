@@ -8,8 +8,8 @@ void TForm1::BuildLanguageMenu(const std::string& programFolder) {
     const std::string baseName = found.substr(0, found.size() - 4);
     // Any file name is listed, also one that is no identifier ("My Lang").
     auto* item = new TMenuItem(Lingua1, baseName, baseName);
-    const std::string stored = Ini->ReadString(options::kSection, options::kLanguage,
-                                               options::kDefaultLanguage);
+    const std::string stored =
+        Ini->ReadString(options::kSection, options::kLanguage, options::kDefaultLanguage);
     item->Checked = stored + ".ini" == found;  // byte for byte, letter case included
     item->OnClick = [this](TObject* sender) { ChangeLang(sender); };
     Lingua1->Add(item);

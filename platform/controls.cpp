@@ -7,7 +7,10 @@
 // ---- TControl
 
 TControl::TControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec)
-    : TComponent(owner, spec.name), text_(spec.text), parent_(parent), spec_(spec),
+    : TComponent(owner, spec.name),
+      text_(spec.text),
+      parent_(parent),
+      spec_(spec),
       enabled_(spec.enabled) {
   if (parent_) parent_->controls_.push_back(this);
   CreateNative();
@@ -103,8 +106,7 @@ native::WindowSpec WithKind(native::Kind kind, native::WindowSpec spec) {
 TLabel::TLabel(TComponent* owner, TWinControl* parent, native::WindowSpec spec)
     : TControl(owner, parent, WithKind(native::Kind::Label, spec)) {}
 
-TGroupBox::TGroupBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
-                     int tabOrder)
+TGroupBox::TGroupBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
     : TWinControl(owner, parent, WithKind(native::Kind::GroupBox, spec), tabOrder, false) {}
 
 TButton::TButton(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
@@ -118,8 +120,7 @@ void TButton::NativeClicked() {
 
 // ---- TCheckBox
 
-TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec,
-                     int tabOrder)
+TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder)
     : TWinControl(owner, parent, WithKind(native::Kind::CheckBox, spec), tabOrder, true) {}
 
 void TCheckBox::SetChecked(bool checked) {

@@ -53,8 +53,8 @@ class TControl : public TComponent {
 
 class TWinControl : public TControl {
  public:
-  TWinControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec,
-              int tabOrder, bool tabStop);
+  TWinControl(TComponent* owner, TWinControl* parent, const native::WindowSpec& spec, int tabOrder,
+              bool tabStop);
   ~TWinControl() override;
 
   int TabOrder() const { return tabOrder_; }

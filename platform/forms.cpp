@@ -91,9 +91,8 @@ std::vector<TWinControl*> TForm::TabList() {
     for (TControl* control : container->Controls()) {
       if (auto* windowed = dynamic_cast<TWinControl*>(control)) children.push_back(windowed);
     }
-    std::stable_sort(children.begin(), children.end(), [](TWinControl* a, TWinControl* b) {
-      return a->TabOrder() < b->TabOrder();
-    });
+    std::stable_sort(children.begin(), children.end(),
+                     [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
     for (TWinControl* child : children) {
       if (!child->CanFocus()) continue;
       if (!child->Controls().empty()) {

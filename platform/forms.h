@@ -81,7 +81,7 @@ class TApplication : public TComponent {
     if (!mainForm_) mainForm_ = reference;
   }
   void ShowMainForm();  // as the program was started: shown, or minimised
-  void Run();  // shows the main form, runs the message loop, releases the forms
+  void Run();           // shows the main form, runs the message loop, releases the forms
   void Terminate();
   void ReleaseForms();
 

@@ -18,8 +18,8 @@ class TMediaPlayer : public TWinControl {
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
   TNotifyEvent OnNotify;
 
-  void Open();   // closes the open device first; raises the MCI error text on failure
-  void Play();   // asks for a notification when the play ends
+  void Open();  // closes the open device first; raises the MCI error text on failure
+  void Play();  // asks for a notification when the play ends
   void Stop();
   void Close();
 

@@ -22,10 +22,10 @@ using Handle = void*;
 
 // Windows' own numbers that the program and both backends use, named once;
 // the Windows backend checks each against the system headers.
-constexpr uintptr_t kMciNotifySuccessful = 1;  // MCI_NOTIFY_SUCCESSFUL
-constexpr uintptr_t kMciNotifySuperseded = 2;  // MCI_NOTIFY_SUPERSEDED
-constexpr uintptr_t kMciNotifyAborted = 4;     // MCI_NOTIFY_ABORTED
-constexpr uintptr_t kMciNotifyFailure = 8;     // MCI_NOTIFY_FAILURE
+constexpr uintptr_t kMciNotifySuccessful = 1;      // MCI_NOTIFY_SUCCESSFUL
+constexpr uintptr_t kMciNotifySuperseded = 2;      // MCI_NOTIFY_SUPERSEDED
+constexpr uintptr_t kMciNotifyAborted = 4;         // MCI_NOTIFY_ABORTED
+constexpr uintptr_t kMciNotifyFailure = 8;         // MCI_NOTIFY_FAILURE
 constexpr uint32_t kTokenAdjustPrivileges = 0x20;  // TOKEN_ADJUST_PRIVILEGES
 constexpr uint32_t kTokenQuery = 0x8;              // TOKEN_QUERY
 constexpr uint32_t kPrivilegeEnabled = 2;          // SE_PRIVILEGE_ENABLED
@@ -40,14 +40,14 @@ enum class Kind { Form, GroupBox, Label, Edit, CheckBox, Button, MediaPlayer };
 // What a native window is made from.
 struct WindowSpec {
   Kind kind;
-  std::string className;  // forms and the player: the native class to register
-  std::string name;  // visible from outside the process, for tests and accessibility
+  std::string className;         // forms and the player: the native class to register
+  std::string name;              // visible from outside the process, for tests and accessibility
   int left, top, width, height;  // a form's width and height are its client size
   std::string text;
   bool bold = false;
   bool enabled = true;
   bool visible = true;
-  int maxLength = 0;  // edits only; 0 means no limit
+  int maxLength = 0;     // edits only; 0 means no limit
   std::string fontName;  // forms: the font of the window and its controls
   int fontHeight = 0;    // forms: in pixels at 96 pixels per inch
 };
@@ -75,7 +75,7 @@ void ShowMessageBox(Handle owner, const std::string& text, const std::string& ti
 struct OpenFileArgs {
   Handle owner = nullptr;
   std::string title;
-  std::string filter;  // "description|patterns|..." as the program writes it
+  std::string filter;   // "description|patterns|..." as the program writes it
   int filterIndex = 1;  // one-based; in: entry to select, out: entry in use at OK
   std::string initialDir;
   std::string fileName;  // in: initial name, out: full path chosen at OK
@@ -83,7 +83,7 @@ struct OpenFileArgs {
 bool OpenFileDialog(OpenFileArgs& args);  // true on OK
 
 // ---- message loop
-void RunMessageLoop();   // returns after QuitMessageLoop
+void RunMessageLoop();  // returns after QuitMessageLoop
 // Does what the loop does with the messages waiting now, then returns; false
 // once the loop has been asked to end. For tests, between two user actions.
 bool ProcessMessages();
@@ -97,7 +97,7 @@ Handle StartTimer(TTimer& timer, unsigned milliseconds);
 void StopTimer(Handle timer);
 
 // ---- tray
-Handle TrayCreate(TCoolTrayIcon& icon);  // the icon's own hidden message window
+Handle TrayCreate(TCoolTrayIcon& icon);               // the icon's own hidden message window
 bool TrayShow(Handle tray, const std::string& hint);  // adds the icon, or updates it
 void TrayRemove(Handle tray);
 void TrayDestroy(Handle tray);
@@ -117,13 +117,13 @@ uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_
 std::string MciErrorText(uint32_t error);  // empty when MCI has no text
 
 // ---- profile (INI) files
-std::string IniRead(const std::string& path, const std::string& section,
-                    const std::string& key, const std::string& fallback);
-bool IniWrite(const std::string& path, const std::string& section,
-              const std::string& key, const std::string& value);
+std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& fallback);
+bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
+              const std::string& value);
 
 // ---- files and folders
-std::string ProgramPath();  // full path of the running program
+std::string ProgramPath();                 // full path of the running program
 bool FileExists(const std::string& path);  // a file, not a folder
 bool DirectoryExists(const std::string& path);
 std::string GetCurrentDir();
@@ -136,7 +136,7 @@ struct SystemTime {
 };
 SystemTime LocalTime();
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
-                  const char* parameters, const std::string& directory, int showCommand);
+                 const char* parameters, const std::string& directory, int showCommand);
 Handle DesktopWindow();
 
 struct Luid {
@@ -156,8 +156,8 @@ bool QueryVersion(OsVersionInfo& info);
 bool OpenOwnToken(uint32_t access, Handle& token);  // of the current process
 bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid);
 bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
-                           uint32_t bufferLength, TokenPrivileges* previousState,
-                           uint32_t* returnLength);
+                      uint32_t bufferLength, TokenPrivileges* previousState,
+                      uint32_t* returnLength);
 void CloseKernelHandle(Handle handle);
 bool RequestExitWindows(uint32_t flags, uint32_t reserved);
 

@@ -16,9 +16,9 @@ using namespace sim::detail;
 
 namespace {
 
-constexpr uint32_t kInvalidDevice = 257;     // MCIERR_INVALID_DEVICE_ID
-constexpr uint32_t kCannotPlay = 263;        // MCIERR_INVALID_DEVICE_NAME
-constexpr uint32_t kFileNotFound = 275;      // MCIERR_FILE_NOT_FOUND
+constexpr uint32_t kInvalidDevice = 257;  // MCIERR_INVALID_DEVICE_ID
+constexpr uint32_t kCannotPlay = 263;     // MCIERR_INVALID_DEVICE_NAME
+constexpr uint32_t kFileNotFound = 275;   // MCIERR_FILE_NOT_FOUND
 constexpr uint32_t kDefaultDuration = 3000;
 
 Device* FindDevice(uint32_t id) {
@@ -232,7 +232,9 @@ std::string TrayHint() {
   return tray ? tray->hint : "";
 }
 
-void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler) { TheWorld().onMenu = std::move(handler); }
+void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler) {
+  TheWorld().onMenu = std::move(handler);
+}
 int MenuOpened() { return TheWorld().menusOpened; }
 
 TMenuItem* FindItem(TMenuItem& root, const std::string& caption) {
@@ -289,7 +291,8 @@ bool EndSession(bool anotherProgramRefuses) {
   }
   for (uintptr_t id : trays) {
     auto found = TheWorld().trays.find(id);
-    if (found != TheWorld().trays.end()) agreed = found->second.icon->NativeQueryEndSession() != 0 && agreed;
+    if (found != TheWorld().trays.end())
+      agreed = found->second.icon->NativeQueryEndSession() != 0 && agreed;
   }
   bool ending = agreed && !anotherProgramRefuses;
   for (uintptr_t id : forms) {
@@ -317,9 +320,9 @@ void Log(const std::string& call) { TheWorld().sessionCalls.push_back(call); }
 namespace native {
 
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
-                  const char* parameters, const std::string& directory, int showCommand) {
-  TheWorld().launches.push_back(
-      {owner, verb, file, parameters ? parameters : "", parameters == nullptr, directory, showCommand});
+                 const char* parameters, const std::string& directory, int showCommand) {
+  TheWorld().launches.push_back({owner, verb, file, parameters ? parameters : "",
+                                 parameters == nullptr, directory, showCommand});
 }
 
 Handle DesktopWindow() { return kDesktop; }
@@ -354,7 +357,7 @@ bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid
 }
 
 bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
-                           uint32_t bufferLength, TokenPrivileges*, uint32_t* returnLength) {
+                      uint32_t bufferLength, TokenPrivileges*, uint32_t* returnLength) {
   Log("AdjustTokenPrivileges count=" + std::to_string(newState.privilegeCount) +
       " attributes=" + std::to_string(newState.attributes) +
       " length=" + std::to_string(bufferLength) + (disableAll ? " disableAll" : ""));

@@ -190,9 +190,10 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
   for (auto& entry : fs::directory_iterator(host, error)) {
     names.push_back(entry.path().filename().string());
   }
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [&](const std::string& name) { return !MatchesPattern(wildcard, name); }),
-              names.end());
+  names.erase(
+      std::remove_if(names.begin(), names.end(),
+                     [&](const std::string& name) { return !MatchesPattern(wildcard, name); }),
+      names.end());
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return std::make_pair(UpperCase(a), a) < std::make_pair(UpperCase(b), b);
   });

@@ -87,9 +87,7 @@ bool EnabledChain(uintptr_t id) {
   return true;
 }
 
-bool DisabledByBox(uintptr_t form) {
-  return TheWorld().disabledOwners.count(form) > 0;
-}
+bool DisabledByBox(uintptr_t form) { return TheWorld().disabledOwners.count(form) > 0; }
 
 bool Minimized(uintptr_t id) {
   for (Node* node = FindNode(id); node; node = FindNode(node->parent)) {
@@ -247,7 +245,8 @@ void SetEnabled(Handle window, bool enabled) {
   Node* node = NodeAt(window);
   if (!node) return;
   node->enabled = enabled;
-  if (!enabled && TheWorld().focus == node->id) TheWorld().focus = 0;  // a disabled window cannot keep it
+  if (!enabled && TheWorld().focus == node->id)
+    TheWorld().focus = 0;  // a disabled window cannot keep it
 }
 
 void FocusWindow(Handle window) {
@@ -342,7 +341,11 @@ void Reset() {
   MakeFolders();
   std::error_code ignored;
   if (!old.empty()) std::filesystem::remove_all(old, ignored);
-  if (first) std::atexit([] { std::error_code e; std::filesystem::remove_all(StoredWorld().root, e); });
+  if (first)
+    std::atexit([] {
+      std::error_code e;
+      std::filesystem::remove_all(StoredWorld().root, e);
+    });
 }
 
 // ---- nodes and queries
@@ -362,7 +365,8 @@ TControl* Focused() {
 }
 
 Holdings Held() {
-  return {TheWorld().nodes.size() + TheWorld().trays.size(), TheWorld().timers.size(), TheWorld().devices.size()};
+  return {TheWorld().nodes.size() + TheWorld().trays.size(), TheWorld().timers.size(),
+          TheWorld().devices.size()};
 }
 
 TForm* ActiveForm() { return ControlOf<TForm>(TheWorld().active); }

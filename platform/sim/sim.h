@@ -17,12 +17,12 @@ class TMenuItem;
 namespace sim {
 
 // ---- the world
-void Reset();  // new temp root, 12:00:00.000, no windows, empty records, default answers
+void Reset();        // new temp root, 12:00:00.000, no windows, empty records, default answers
 std::string Root();  // the host folder that stands for the Windows drives
 // "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
 std::string HostPath(const std::string& windowsPath);
 void WriteFile(const std::string& windowsPath, const std::string& bytes);  // makes the folders
-std::string ReadFile(const std::string& windowsPath);  // "" when missing
+std::string ReadFile(const std::string& windowsPath);                      // "" when missing
 void MakeDir(const std::string& windowsPath);
 void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile writes are refused
 
@@ -31,7 +31,7 @@ void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile wri
 void SetTime(int hour, int minute, int second, int milliseconds = 0);  // runs nothing
 void Advance(uint32_t milliseconds);
 void AdvanceTo(int hour, int minute, int second = 0);  // forward to that time of day
-void RunPending();  // queued calls only; time stands still
+void RunPending();                                     // queued calls only; time stands still
 bool QuitRequested();
 
 // ---- native windows, one node each
@@ -48,7 +48,7 @@ struct Node {
   bool minimized = false;
   int maxLength = 0;
   int selStart = 0, selLength = 0;  // edits; the caret is at selStart + selLength
-  int broughtToFront = 0;  // forms
+  int broughtToFront = 0;           // forms
 };
 const Node* NodeOf(const TControl& control);  // null once its window is gone
 // What the program holds of the system now: windows (the tray icons' own
@@ -67,7 +67,7 @@ TControl* Find(const std::string& name);  // the first live window of that name
 // can, and a button or check box that really got it is clicked. Nothing happens
 // on a hidden or minimised window, or one a modal box disables.
 void Click(TControl& control);
-void ClickInto(TEdit& edit, int caret);  // focus as Click, then the caret, no selection
+void ClickInto(TEdit& edit, int caret);           // focus as Click, then the caret, no selection
 void Select(TEdit& edit, int start, int length);  // the user drags over part of the text
 // Each character to the focused control: key-down, character, then the edit
 // applies it. '\t' presses Tab; ' ' on a button or check box clicks it.
@@ -96,8 +96,8 @@ struct Box {
   native::Handle owner;
 };
 void OnBox(std::function<void(const Box&)> handler);  // default: close at once
-const std::vector<Box>& Boxes();  // every box shown, in order
-int OpenBoxes();  // modal boxes and dialogs open now
+const std::vector<Box>& Boxes();                      // every box shown, in order
+int OpenBoxes();                                      // modal boxes and dialogs open now
 // Answers the open dialog: may set fileName and filterIndex; true is OK. Default: Cancel.
 void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler);
 const std::vector<native::OpenFileArgs>& FileDialogs();  // the arguments each was opened with
@@ -124,7 +124,7 @@ struct Device {
   bool playing;
   uint32_t position, length;  // milliseconds
 };
-std::vector<Device> Devices();  // the open devices
+std::vector<Device> Devices();                                                 // the open devices
 void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds);  // default 3000
 void RefusePlay(bool refuse);  // plays fail with error 263
 int PlaysStarted(const std::string& windowsPath);

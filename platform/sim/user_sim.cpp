@@ -38,7 +38,7 @@ uint16_t VirtualKey(char c) {
   static const std::string shiftedDigits = ")!@#$%^&*(";
   if (size_t at = shiftedDigits.find(c); at != std::string::npos) return uint16_t('0' + at);
   static const std::pair<const char*, uint16_t> oem[] = {
-      {";:", 0xBA}, {"=+", 0xBB}, {",<", 0xBC}, {"-_", 0xBD}, {".>", 0xBE}, {"/?", 0xBF},
+      {";:", 0xBA}, {"=+", 0xBB}, {",<", 0xBC},  {"-_", 0xBD}, {".>", 0xBE}, {"/?", 0xBF},
       {"`~", 0xC0}, {"[{", 0xDB}, {"\\|", 0xDC}, {"]}", 0xDD}, {"'\"", 0xDE}};
   for (auto& [chars, key] : oem) {
     if (c == chars[0] || c == chars[1]) return key;

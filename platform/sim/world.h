@@ -26,7 +26,7 @@ struct Device {
   uint32_t length;
   uint32_t position = 0;  // while playing: where the play started
   bool playing = false;
-  bool notify = false;  // a notified play is under way
+  bool notify = false;              // a notified play is under way
   native::Handle window = nullptr;  // receives that play's notification
   uint64_t startedAt = 0;
   uint64_t order = 0;
@@ -41,14 +41,14 @@ struct Tray {
 struct World {
   std::filesystem::path root;
   std::string currentDir;
-  uint64_t now = 0;  // virtual milliseconds since Reset
+  uint64_t now = 0;        // virtual milliseconds since Reset
   uint64_t clockBase = 0;  // time of day when now was 0
   uint64_t order = 0;
 
   std::map<uintptr_t, Node> nodes;
   uintptr_t focus = 0;
-  uintptr_t active = 0;  // the active top-level window: a form, a box or the tray's
-  int openBoxes = 0;  // modal boxes and dialogs open now
+  uintptr_t active = 0;                // the active top-level window: a form, a box or the tray's
+  int openBoxes = 0;                   // modal boxes and dialogs open now
   std::set<uintptr_t> disabledOwners;  // windows an open box disabled
   bool mouseDown = false;
   bool startedMinimized = false;
@@ -61,7 +61,7 @@ struct World {
   std::map<uint32_t, Device> devices;
   uint32_t lastDevice = 0;
   std::map<std::string, uint32_t> durations;  // by FileKey
-  std::map<std::string, int> plays;  // by FileKey
+  std::map<std::string, int> plays;           // by FileKey
   bool refusePlay = false;
 
   std::map<uintptr_t, Tray> trays;
@@ -97,15 +97,15 @@ T* ControlOf(uintptr_t id) {
 }
 
 // The model of windows, activation and focus (native_sim.cpp).
-uintptr_t TopOf(uintptr_t id);  // the top-level window of a window
+uintptr_t TopOf(uintptr_t id);                  // the top-level window of a window
 bool Within(uintptr_t id, uintptr_t ancestor);  // the window or one of its parents
-bool Showing(uintptr_t id);  // it and its parents visible, its window not minimised
-bool EnabledChain(uintptr_t id);  // it and its parents enabled
+bool Showing(uintptr_t id);          // it and its parents visible, its window not minimised
+bool EnabledChain(uintptr_t id);     // it and its parents enabled
 bool DisabledByBox(uintptr_t form);  // an open modal box disables it
-void Activate(uintptr_t top);  // Windows' activation, with WM_ACTIVATE
-void SetFocusTo(uintptr_t id);  // Windows' SetFocus
-void Clicked(uintptr_t id);  // BN_CLICKED from a button or check box
-bool TakesFocus(const Node& node);  // a control a mouse click gives the focus to
+void Activate(uintptr_t top);        // Windows' activation, with WM_ACTIVATE
+void SetFocusTo(uintptr_t id);       // Windows' SetFocus
+void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
+bool TakesFocus(const Node& node);   // a control a mouse click gives the focus to
 
 // A full Windows path, "C:\a\b", resolved against the current folder.
 std::string FullPath(const std::string& windowsPath);
@@ -114,6 +114,6 @@ std::string FileKey(const std::string& windowsPath);
 
 uint32_t PositionOf(const Device& device);
 void EndPlay(uint32_t deviceId);  // a play reached the end of its file
-void MakeFolders();  // the folders every fresh world has
+void MakeFolders();               // the folders every fresh world has
 
 }  // namespace sim::detail

@@ -1,6 +1,7 @@
 // The Windows backend: real windows and controls, timers, the tray, MCI, the
 // profile API, the file dialog, the shell and the session calls.
 #include <windows.h>
+
 #include <commctrl.h>
 #include <commdlg.h>
 #include <mmsystem.h>
@@ -40,7 +41,7 @@ struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;        // the components' windows
   std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
-  HWND utility = nullptr;                // receives the timers and wakes the loop for deferred calls
+  HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;
   std::deque<std::function<void()>> deferred;
@@ -127,23 +128,16 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetFocus() && IsChild(hwnd, GetFocus())) return 0;
       }
       break;
-    case WM_SETFOCUS:
-      form->NativeFocused();
-      return 0;
-    case WM_CLOSE:
-      form->NativeCloseRequest();
-      return 0;
+    case WM_SETFOCUS: form->NativeFocused(); return 0;
+    case WM_CLOSE: form->NativeCloseRequest(); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
         form->NativeMinimizeRequest();
         return 0;
       }
       break;
-    case WM_QUERYENDSESSION:
-      return form->NativeQueryEndSession();
-    case WM_ENDSESSION:
-      Application->NativeEndSession(wParam != 0);
-      return 0;
+    case WM_QUERYENDSESSION: return form->NativeQueryEndSession();
+    case WM_ENDSESSION: Application->NativeEndSession(wParam != 0); return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -220,7 +214,6 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto it = state.trays.find(hwnd);
   if (it == state.trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -265,7 +258,7 @@ HWND Utility() {
   if (!state.utility) {
     Register(kUtilityClass, UtilityProc);
     state.utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              state.instance, nullptr);
+                                    state.instance, nullptr);
   }
   return state.utility;
 }
@@ -287,8 +280,8 @@ void MakeFonts(const WindowSpec& form) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);  // the visual-style controls the manifest asks for
   auto make = [&](int weight) {
-    return CreateFontA(-Scaled(form.fontHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    return CreateFontA(-Scaled(form.fontHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, form.fontName.c_str());
   };
   state.regularFont = make(FW_NORMAL);
@@ -334,7 +327,10 @@ HWND CreateChild(HWND parent, const WindowSpec& spec) {
   DWORD exStyle = 0;
   switch (spec.kind) {
     case Kind::GroupBox: style |= BS_GROUPBOX | WS_CLIPCHILDREN; break;
-    case Kind::Label: cls = "STATIC"; style |= SS_LEFT; break;
+    case Kind::Label:
+      cls = "STATIC";
+      style |= SS_LEFT;
+      break;
     case Kind::Edit:
       cls = "EDIT";
       style |= WS_TABSTOP | ES_AUTOHSCROLL;
@@ -353,8 +349,10 @@ HWND CreateChild(HWND parent, const WindowSpec& spec) {
   HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, Scaled(spec.left),
                               Scaled(spec.top), Scaled(spec.width), Scaled(spec.height), parent,
                               nullptr, state.instance, nullptr);
-  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(spec.bold ? state.boldFont : state.regularFont), 0);
-  if (spec.kind == Kind::Edit && spec.maxLength > 0) SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
+  SendMessageA(hwnd, WM_SETFONT,
+               reinterpret_cast<WPARAM>(spec.bold ? state.boldFont : state.regularFont), 0);
+  if (spec.kind == Kind::Edit && spec.maxLength > 0)
+    SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
   return hwnd;
 }
 
@@ -363,8 +361,8 @@ HWND CreateChild(HWND parent, const WindowSpec& spec) {
 // ---- windows and controls
 
 Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec) {
-  HWND hwnd = spec.kind == Kind::Form ? CreateForm(spec)
-                                      : CreateChild(static_cast<HWND>(parent), spec);
+  HWND hwnd =
+      spec.kind == Kind::Form ? CreateForm(spec) : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
   state.windows[hwnd] = Window{&control, spec.kind};
   if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
@@ -409,8 +407,7 @@ void FocusWindow(Handle window) {
 void SelectAll(Handle edit) { SendMessageA(static_cast<HWND>(edit), EM_SETSEL, 0, -1); }
 
 bool MouseButtonDown() {
-  return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 ||
-         GetKeyState(VK_MBUTTON) < 0;
+  return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
 }
 
 void ShowForm(Handle form, Show how) {
@@ -630,8 +627,8 @@ uint32_t MciOpen(Handle notifyWindow, const std::string& element, uint32_t& devi
   MCI_OPEN_PARMSA open{};
   open.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   open.lpstrElementName = element.c_str();
-  MCIERROR error = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT,
-                                   reinterpret_cast<DWORD_PTR>(&open));
+  MCIERROR error =
+      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
   deviceId = error ? 0 : open.wDeviceID;
   return error;
 }
@@ -740,14 +737,15 @@ SystemTime LocalTime() {
 }
 
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
-                  const char* parameters, const std::string& directory, int showCommand) {
-  ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters,
-                directory.c_str(), showCommand);
+                 const char* parameters, const std::string& directory, int showCommand) {
+  ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters, directory.c_str(),
+                showCommand);
 }
 
 Handle DesktopWindow() { return ::GetDesktopWindow(); }
 
-static_assert(kMciNotifySuccessful == MCI_NOTIFY_SUCCESSFUL && kMciNotifySuperseded == MCI_NOTIFY_SUPERSEDED &&
+static_assert(kMciNotifySuccessful == MCI_NOTIFY_SUCCESSFUL &&
+              kMciNotifySuperseded == MCI_NOTIFY_SUPERSEDED &&
               kMciNotifyAborted == MCI_NOTIFY_ABORTED && kMciNotifyFailure == MCI_NOTIFY_FAILURE);
 static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery == TOKEN_QUERY &&
               kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
@@ -773,8 +771,8 @@ bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid
 }
 
 bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
-                           uint32_t bufferLength, TokenPrivileges* previousState,
-                           uint32_t* returnLength) {
+                      uint32_t bufferLength, TokenPrivileges* previousState,
+                      uint32_t* returnLength) {
   TokenPrivileges copy = newState;  // Windows takes it as writable
   return ::AdjustTokenPrivileges(static_cast<HANDLE>(token), disableAll,
                                  reinterpret_cast<TOKEN_PRIVILEGES*>(&copy), bufferLength,
@@ -784,6 +782,8 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
 
 void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
-bool RequestExitWindows(uint32_t flags, uint32_t reserved) { return ::ExitWindowsEx(flags, reserved); }
+bool RequestExitWindows(uint32_t flags, uint32_t reserved) {
+  return ::ExitWindowsEx(flags, reserved);
+}
 
 }  // namespace native

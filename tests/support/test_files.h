@@ -4,7 +4,7 @@
 #include <string>
 
 namespace testfiles {
-std::string FreshFolder();  // ends with its separator
+std::string FreshFolder();                                      // ends with its separator
 void Write(const std::string& path, const std::string& bytes);  // makes the folders
-std::string Read(const std::string& path);  // "" when missing
+std::string Read(const std::string& path);                      // "" when missing
 }  // namespace testfiles

@@ -79,9 +79,7 @@ int BoxesShown() { return boxes; }
 native::Handle FocusedWindow() { return GetFocus(); }
 native::Handle ActiveWindow() { return GetActiveWindow(); }
 
-void Click(TControl& control) {
-  SendMessageA(static_cast<HWND>(control.Handle()), BM_CLICK, 0, 0);
-}
+void Click(TControl& control) { SendMessageA(static_cast<HWND>(control.Handle()), BM_CLICK, 0, 0); }
 
 void CloseWindow(TForm& form) { SendMessageA(static_cast<HWND>(form.Handle()), WM_CLOSE, 0, 0); }
 

@@ -171,13 +171,13 @@ TEST_P(ArmingOutcome, MessageBoxesMarksAndSound) {
   EXPECT_EQ(SoundPlaying, c.ringsAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arming, ArmingOutcome,
-    ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(Route::Box, Route::Tray)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Route::Box ? "_OnBox" : "_FromTray");
-    });
+INSTANTIATE_TEST_SUITE_P(Arming, ArmingOutcome,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Route::Box, Route::Tray)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == Route::Box ? "_OnBox" : "_FromTray");
+                         });
 
 // ---- nesting
 

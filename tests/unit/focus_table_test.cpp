@@ -19,9 +19,8 @@ namespace {
 std::string LanguageFile(const std::string& prefix) {
   std::string text = "[Form1]\r\n";
   for (const char* key : {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm",
-                          "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware",
-                          "CheckBoxAlarm", "CheckBoxSoftware", "CheckBoxShutdown",
-                          "CheckBoxRestart"}) {
+                          "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware", "CheckBoxAlarm",
+                          "CheckBoxSoftware", "CheckBoxShutdown", "CheckBoxRestart"}) {
     text += std::string(key) + "=" + prefix + key + "\r\n";
   }
   text += "[Trayicon]\r\n";
@@ -74,10 +73,10 @@ struct FocusCase {
   bool warnings = false;  // no paths stored: both start-up warnings show
   std::function<void()> beforeStart = [] {};
   std::function<void()> act = [] {};
-  const char* focus;   // the window with the focus afterwards
-  const char* active;  // the active window
+  const char* focus;             // the window with the focus afterwards
+  const char* active;            // the active window
   const char* language = "EN-";  // of the main window; nullptr: there is none
-  int boxes = -1;  // boxes shown in all; -1: not checked
+  int boxes = -1;                // boxes shown in all; -1: not checked
 };
 
 void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
@@ -86,7 +85,10 @@ void Process() { native::ProcessMessages(); }
 
 const FocusCase kCases[] = {
     {.name = "QuietStart", .focus = "edtOra", .active = "Form1", .boxes = 0},
-    {.name = "StartWithWarnings", .warnings = true, .focus = "edtOra", .active = "Form1",
+    {.name = "StartWithWarnings",
+     .warnings = true,
+     .focus = "edtOra",
+     .active = "Form1",
      .boxes = 2},
     {.name = "BoxOverTheShownWindow",
      .act =
@@ -94,7 +96,9 @@ const FocusCase kCases[] = {
            Form1->edtMinuti->SetFocus();
            testui::Click(*Form1->cbProg);  // the stored program is missing: a box
          },
-     .focus = "cbProg", .active = "Form1", .boxes = 1},
+     .focus = "cbProg",
+     .active = "Form1",
+     .boxes = 1},
     {.name = "BoxInsideABox",
      .act =
          [] {
@@ -106,7 +110,9 @@ const FocusCase kCases[] = {
            });
            testui::Click(*Form1->cbProg);
          },
-     .focus = "cbProg", .active = "Form1", .boxes = 1},
+     .focus = "cbProg",
+     .active = "Form1",
+     .boxes = 1},
     {.name = "ShowFromTheTrayInsideABoxOverTheHiddenWindow",
      .act =
          [] {
@@ -115,7 +121,9 @@ const FocusCase kCases[] = {
            testui::OnBox([](const std::string&) { testui::ClickTrayIcon(); });
            testui::ChooseFromTray(*Form1->Attivaprogramma1);  // the program is missing: a box
          },
-     .focus = "edtMinuti", .active = "Form1", .boxes = 1},
+     .focus = "edtMinuti",
+     .active = "Form1",
+     .boxes = 1},
     {.name = "ShowFromTheTray",
      .act =
          [] {
@@ -123,31 +131,46 @@ const FocusCase kCases[] = {
            testui::CloseWindow(*Form1);
            testui::ClickTrayIcon();
          },
-     .focus = "edtMinuti", .active = "Form1"},
+     .focus = "edtMinuti",
+     .active = "Form1"},
     {.name = "SwitchWithTheFocusInAField",
      .act =
          [] {
            Form1->edtMinuti->SetFocus();
            SwitchTo("Deutsch");
          },
-     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 0},
+     .focus = "edtOra",
+     .active = "Form1",
+     .language = "DE-",
+     .boxes = 0},
     {.name = "SwitchWhileInTheTray",
      .act =
          [] {
            testui::CloseWindow(*Form1);
            SwitchTo("Deutsch");
          },
-     .focus = "edtOra", .active = "Form1", .language = "DE-"},
-    {.name = "SwitchWithWarnings", .warnings = true, .act = [] { SwitchTo("Deutsch"); },
-     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 4},
+     .focus = "edtOra",
+     .active = "Form1",
+     .language = "DE-"},
+    {.name = "SwitchWithWarnings",
+     .warnings = true,
+     .act = [] { SwitchTo("Deutsch"); },
+     .focus = "edtOra",
+     .active = "Form1",
+     .language = "DE-",
+     .boxes = 4},
     {.name = "SwitchChosenInsideABox",
      .act =
          [] {
            testui::OnBox([](const std::string&) { SwitchTo("Deutsch"); });
            testui::Click(*Form1->cbProg);
          },
-     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 1},
-    {.name = "SwitchChosenDuringAStartUpWarning", .warnings = true,
+     .focus = "edtOra",
+     .active = "Form1",
+     .language = "DE-",
+     .boxes = 1},
+    {.name = "SwitchChosenDuringAStartUpWarning",
+     .warnings = true,
      .beforeStart =
          [] {
            testui::OnBox([](const std::string& text) {
@@ -155,7 +178,10 @@ const FocusCase kCases[] = {
              if (text == "EN-box" && switches++ == 0) SwitchTo("Deutsch");
            });
          },
-     .focus = "edtOra", .active = "Form1", .language = "DE-", .boxes = 4},
+     .focus = "edtOra",
+     .active = "Form1",
+     .language = "DE-",
+     .boxes = 4},
     {.name = "WindowTornDownWithTheFocusInAField",
      .act =
          [] {
@@ -165,7 +191,9 @@ const FocusCase kCases[] = {
            Form1 = nullptr;
            EXPECT_EQ(AlarmMinute, "0");
          },
-     .focus = "none", .active = "none", .language = nullptr},
+     .focus = "none",
+     .active = "none",
+     .language = nullptr},
 };
 
 class FocusTable : public ::testing::TestWithParam<FocusCase> {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,7 +69,8 @@ TEST_P(LanguageMenuTest, ListsEveryFileMarksTheStoredOneAndRunsStartUpToItsEnd) 
   sim::WriteFile(std::string(kFolder) + "Lang\\notes.txt", "");
   std::string options = "[Destolo]\r\n";
   if (c.stored) options += std::string("Language=") + c.stored + "\r\n";
-  sim::WriteFile(kOptions, options + "Sound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
+  sim::WriteFile(kOptions,
+                 options + "Sound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
 
   Start();
 
@@ -174,7 +175,7 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   sim::Advance(1010);
   ASSERT_TRUE(SoundPlaying);
   ASSERT_EQ(sim::Launches().size(), 1u);
-  Form1->NativeCloseRequest();  // in the tray
+  Form1->NativeCloseRequest();                      // in the tray
   sim::EndSession(/*anotherProgramRefuses=*/true);  // a session end that was then cancelled
   // Another program edits the options: no sound key, an empty program.
   sim::WriteFile(kOptions, "[Destolo]\r\nSoftware file=\r\n");
@@ -230,7 +231,7 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
 
   sim::AdvanceTo(7, 30, 0);  // the old time fires nothing
-  sim::Advance(10);  // its tick comes just after the second begins
+  sim::Advance(10);          // its tick comes just after the second begins
   EXPECT_EQ(sim::Launches().size(), 1u);
   EXPECT_TRUE(sim::Devices().empty());
 
@@ -350,8 +351,8 @@ const std::map<std::string, Strings> kKeys = {
       "ButtonSound", "ButtonSoftware", "CheckBoxAlarm", "CheckBoxSoftware", "CheckBoxShutdown",
       "CheckBoxRestart"}},
     {"Trayicon",
-     {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware", "ActiveShutDown",
-      "ActiveRestart", "Exit"}},
+     {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware", "ActiveShutDown", "ActiveRestart",
+      "Exit"}},
     {"Dialog", {"string01", "string02", "string03", "string04", "string05"}},
 };
 
@@ -412,8 +413,7 @@ TEST(ShippedLanguages, EachFileHasExactlyTheTwentyTwoKeysInWindows1252) {
 TEST(ShippedLanguages, FileNamesAreAscii) {
   for (const auto& entry : std::filesystem::directory_iterator(DESTOLO_LANG_DIR)) {
     const std::string file = entry.path().filename().string();
-    EXPECT_TRUE(std::all_of(file.begin(), file.end(),
-                            [](char c) { return c >= 0x20 && c < 0x7F; }))
+    EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
         << file;
   }
 }

@@ -60,17 +60,15 @@ TEST_F(PickerTest, DialogIsHandedKeptNameAndFilterAndTheFoldersRulesAcrossBothPi
   ASSERT_EQ(native::GetCurrentDir(), "C:\\Users\\Test");  // the folder the program was started in
 
   const Step steps[] = {
-      {"first sound, Cancel: creates the key empty", Picker::Sound, nullptr, 0, "",
-       kSoundFilter, 1, "C:\\Users\\Test", "",
-       "[Destolo]\r\nSound file=\r\n"},
+      {"first sound, Cancel: creates the key empty", Picker::Sound, nullptr, 0, "", kSoundFilter, 1,
+       "C:\\Users\\Test", "", "[Destolo]\r\nSound file=\r\n"},
       {"sound OK, browsing away", Picker::Sound, "C:\\Media\\ring.wav", 3, "C:\\Media",
-       kSoundFilter, 1, "C:\\Users\\Test", "",
-       "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\n"},
-      {"program, Cancel: program folder first; sound's name and entry", Picker::Program, nullptr,
-       0, "", kProgramFilter, 3, "C:\\Destolo", "C:\\Media\\ring.wav",
+       kSoundFilter, 1, "C:\\Users\\Test", "", "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\n"},
+      {"program, Cancel: program folder first; sound's name and entry", Picker::Program, nullptr, 0,
+       "", kProgramFilter, 3, "C:\\Destolo", "C:\\Media\\ring.wav",
        "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\nSoftware file=\r\n"},
-      {"sound, Cancel: the current folder as the program picker left it", Picker::Sound, nullptr,
-       0, "", kSoundFilter, 3, "C:\\Destolo", "C:\\Media\\ring.wav",
+      {"sound, Cancel: the current folder as the program picker left it", Picker::Sound, nullptr, 0,
+       "", kSoundFilter, 3, "C:\\Destolo", "C:\\Media\\ring.wav",
        "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\nSoftware file=\r\n"},
       {"program OK, browsing away", Picker::Program, "C:\\Tools\\wake.exe", 1, "C:\\Tools",
        kProgramFilter, 3, "C:\\Destolo", "C:\\Media\\ring.wav",
@@ -167,7 +165,7 @@ TEST_F(PickerTest, PickWhileTheSoundRingsLeavesItRingingUntilTheNextFiring) {
   EXPECT_EQ(sim::PlaysStarted(kBell), 0);
 
   sim::AdvanceTo(0, 0, 0);  // the next day's firing plays the new choice
-  sim::Advance(10);  // its tick comes just after the second begins
+  sim::Advance(10);         // its tick comes just after the second begins
   EXPECT_EQ(sim::PlaysStarted(kBell), 1);
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_EQ(sim::Devices()[0].file, kBell);

@@ -25,11 +25,17 @@ void ProgramTest::TearDown() {
 }
 
 std::string ProgramTest::LanguageText(const std::string& prefix) {
-  const char* form[] = {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm",
-                        "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware",
-                        "CheckBoxAlarm", "CheckBoxSoftware", "CheckBoxShutdown",
+  const char* form[] = {"GroupBoxAlarmClockCaption",
+                        "LabelTime",
+                        "LabelAlarm",
+                        "GroupBoxOptionCaption",
+                        "ButtonSound",
+                        "ButtonSoftware",
+                        "CheckBoxAlarm",
+                        "CheckBoxSoftware",
+                        "CheckBoxShutdown",
                         "CheckBoxRestart"};
-  const char* tray[] = {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware",
+  const char* tray[] = {"ShowWindow",     "Language",      "ActiveAlarm", "ActiveSoftware",
                         "ActiveShutDown", "ActiveRestart", "Exit"};
   std::ostringstream text;
   text << "[Form1]\r\n";
@@ -46,8 +52,8 @@ void ProgramTest::InstallLanguage(const std::string& fileName, const std::string
 }
 
 void ProgramTest::StoreUsablePaths() {
-  sim::WriteFile(kOptions, "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram +
-                               "\r\n");
+  sim::WriteFile(kOptions,
+                 "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
 }
 
 void ProgramTest::Start() {

@@ -140,10 +140,9 @@ TEST_P(SoundStopTest, SilencesAndLeavesTheCurrentSoundOpenAndStopped) {
   EXPECT_TRUE(sim::Boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, SoundStopTest, ::testing::Bool(),
-                         [](const auto& info) {
-                           return std::string(info.param ? "OtherSoundChosen" : "SameSound");
-                         });
+INSTANTIATE_TEST_SUITE_P(Sound, SoundStopTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "OtherSoundChosen" : "SameSound");
+});
 
 TEST_F(SoundTest, APlayEndNotifiedBeforeTheStopDoesNotRestartTheSound) {
   Ring();
@@ -230,10 +229,9 @@ TEST_P(WindowDestroyedTest, ClosesTheDevice) {
   EXPECT_EQ(sim::PlaysStarted(kSound), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, WindowDestroyedTest, ::testing::Bool(),
-                         [](const auto& info) {
-                           return std::string(info.param ? "ReleaseForms" : "DeleteForm1");
-                         });
+INSTANTIATE_TEST_SUITE_P(Sound, WindowDestroyedTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "ReleaseForms" : "DeleteForm1");
+});
 
 TEST_F(SoundTest, AFiringThatCannotOpenTheSoundReportsItAndSkipsTheShutdownStep) {
   StoreUsablePaths();

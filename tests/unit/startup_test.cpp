@@ -18,8 +18,8 @@ TEST_F(ProgramTest, FirstStartWarnsAboutProgramThenSoundBeforeTheWindowShows) {
   sim::OnBox([&](const sim::Box&) {
     sim::Advance(1010);  // the clock runs inside the box
     auto* clock = dynamic_cast<TEdit*>(sim::Find("edtOrario"));
-    seen.push_back({sim::IsVisible(*sim::Find("Form1")->Form()), sim::TrayIconPresent(),
-                    clock->Text()});
+    seen.push_back(
+        {sim::IsVisible(*sim::Find("Form1")->Form()), sim::TrayIconPresent(), clock->Text()});
   });
   Start();
 
@@ -121,8 +121,8 @@ TEST_F(ProgramTest, ControlsStandWhereDesigned) {
 TEST_F(ProgramTest, FocusStartsInTheHourAndTabFollowsTheDesignedOrder) {
   StoreUsablePaths();
   Start();
-  const char* order[] = {"edtOra", "edtMinuti", "cbRiavvia", "btnSuono", "btnProg",
-                         "cbAllarme", "cbProg", "cbArresta", "edtOra"};
+  const char* order[] = {"edtOra",    "edtMinuti", "cbRiavvia", "btnSuono", "btnProg",
+                         "cbAllarme", "cbProg",    "cbArresta", "edtOra"};
   for (const char* name : order) {
     ASSERT_NE(sim::Focused(), nullptr);
     EXPECT_EQ(sim::Focused()->Name(), name);
@@ -142,12 +142,12 @@ TEST_F(ProgramTest, TrayMenuAsDesigned) {
     names.push_back(item->Name());
     captions.push_back(item->Caption);
   }
-  EXPECT_EQ(names, (Strings{"Visualizzafinestra1", "Lingua1", "N2", "Attivaallarme1",
-                            "Attivaprogramma1", "N3", "AttivaArresta1", "AttivaRiavvia1", "N1",
-                            "Esci1"}));
-  EXPECT_EQ(captions, (Strings{"EN-ShowWindow", "EN-Language", "-", "EN-ActiveAlarm",
-                               "EN-ActiveSoftware", "-", "EN-ActiveShutDown", "EN-ActiveRestart",
-                               "-", "EN-Exit"}));
+  EXPECT_EQ(names,
+            (Strings{"Visualizzafinestra1", "Lingua1", "N2", "Attivaallarme1", "Attivaprogramma1",
+                     "N3", "AttivaArresta1", "AttivaRiavvia1", "N1", "Esci1"}));
+  EXPECT_EQ(captions,
+            (Strings{"EN-ShowWindow", "EN-Language", "-", "EN-ActiveAlarm", "EN-ActiveSoftware",
+                     "-", "EN-ActiveShutDown", "EN-ActiveRestart", "-", "EN-Exit"}));
   EXPECT_EQ(Form1->PopupMenu1->Items().DefaultItem(), Form1->Visualizzafinestra1);
 }
 

@@ -34,7 +34,7 @@ struct HourCase {
 
 TEST_F(TimeEntryTest, LeavingTheHourNormalisesAndStoresIt) {
   const HourCase cases[] = {
-      {"7", "7", false}, {"07", "7", false}, {"00", "0", false}, {"24", "0", false},
+      {"7", "7", false},   {"07", "7", false}, {"00", "0", false}, {"24", "0", false},
       {"47", "23", false}, {"99", "3", false}, {"", "0", true},
   };
   for (const HourCase& c : cases) {
@@ -57,7 +57,7 @@ struct MinuteCase {
 
 TEST_F(TimeEntryTest, LeavingTheMinuteCarriesIntoTheHourAndStoresBoth) {
   const MinuteCase cases[] = {
-      {"5", "05", "5", "5"},   {"5", "60", "0", "6"},   {"23", "99", "39", "0"},
+      {"5", "05", "5", "5"},   {"5", "60", "0", "6"}, {"23", "99", "39", "0"},
       {"9", "75", "15", "10"}, {"12", "", "0", "12"},
   };
   for (const MinuteCase& c : cases) {
