@@ -35,7 +35,9 @@ void CloseWarningsWithEnter(const AppUnderTest& app, const std::string& language
 void ExpectTypingGoesToTheHourField(HWND form, const char* digit) {
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(form) && GetForegroundWindow() == form; }, 5000));
     HWND hour = FindControl(form, "edtOra");
-    EXPECT_EQ(FocusOf(form), hour);
+    // Shown first, then focused: the two are moments apart, seen from here.
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(form) == hour; }, 3000))
+        << "the focus is on " << NameOf(FocusOf(form));
     TypeText(digit);
     EXPECT_TRUE(WaitFor([&] { return TextOf(hour) == digit; }, 3000))
         << "the hour field reads \"" << TextOf(hour) << "\"";
