@@ -31,6 +31,7 @@ void TForm1::Timer1Timer(TObject*) {
   if (cbProg->Checked()) LaunchProgram();
   if (cbAllarme->Checked()) StartSound();
   if (IsWindowsNT()) RequestShutdownOrRestart();
+  UpdateWakeTimer();  // the minute has begun: the next wake-up is tomorrow's
 }
 
 void TForm1::LaunchProgram() {

@@ -21,6 +21,8 @@ void TForm1::FormCreate(TObject*) {
   Ini = std::make_unique<TIniFile>(options::Path());
   SoundFile = Ini->ReadString(options::kSection, options::kSoundFile, SoundFile);
   SoftwareFile = Ini->ReadString(options::kSection, options::kSoftwareFile, SoftwareFile);
+  // Missing in the files of earlier versions: waking is on.
+  WakeEnabled = Ini->ReadString(options::kSection, options::kWake, "1") != "0";
   Ini.reset();
 
   if (SoftwareFile.empty()) Application->MessageBox(DialogStrings.string01);

@@ -151,6 +151,8 @@ void TForm1::LoadDesign() {
   OpenDialog1->Title = "Scegli...";
   OpenDialog1->Filter = "Programma (*.exe) | *.exe";
 
+  WakeTimer1 = new TWakeTimer(this, "WakeTimer1");
+
   CoolTrayIcon1 = new TCoolTrayIcon(this, "CoolTrayIcon1");
   CoolTrayIcon1->Hint = "Destolo 2.1";
   CoolTrayIcon1->PopupMenu = PopupMenu1;
@@ -166,7 +168,19 @@ std::function<void(Args...)> Handler(TForm1* form, void (TForm1::*method)(Args..
 }  // namespace
 
 void TForm1::BindEvents() {
+  // The reactions that change what is armed, or the time it is armed for,
+  // then put the wake-up in step, even when they end in an error.
+  auto thenWake = [this](void (TForm1::*method)(TObject*)) -> TNotifyEvent {
+    return [this, method](TObject* sender) {
+      struct Finally {
+        TForm1* form;
+        ~Finally() { form->UpdateWakeTimer(); }
+      } wake{this};
+      (this->*method)(sender);
+    };
+  };
   OnCloseQuery = Handler(this, &TForm1::FormCloseQuery);
+  OnClockChange = Handler(this, &TForm1::FormClockChange);
   OnQueryEndSession = Handler(this, &TForm1::FormQueryEndSession);
   Timer1->SetOnTimer(Handler(this, &TForm1::Timer1Timer));
   CoolTrayIcon1->OnClick = Handler(this, &TForm1::CoolTrayIcon1Click);
@@ -179,12 +193,12 @@ void TForm1::BindEvents() {
     field->OnKeyPress = Handler(this, &TForm1::edtOraKeyPress);
   }
   edtOra->OnChange = Handler(this, &TForm1::edtOraChange);  // the minute field has none
-  edtOra->OnExit = Handler(this, &TForm1::edtOraExit);
-  edtMinuti->OnExit = Handler(this, &TForm1::edtMinutiExit);
-  cbAllarme->OnClick = Handler(this, &TForm1::cbAllarmeClick);
-  cbProg->OnClick = Handler(this, &TForm1::cbProgClick);
-  cbArresta->OnClick = Handler(this, &TForm1::cbArrestaClick);
-  cbRiavvia->OnClick = Handler(this, &TForm1::cbRiavviaClick);
+  edtOra->OnExit = thenWake(&TForm1::edtOraExit);
+  edtMinuti->OnExit = thenWake(&TForm1::edtMinutiExit);
+  cbAllarme->OnClick = thenWake(&TForm1::cbAllarmeClick);
+  cbProg->OnClick = thenWake(&TForm1::cbProgClick);
+  cbArresta->OnClick = thenWake(&TForm1::cbArrestaClick);
+  cbRiavvia->OnClick = thenWake(&TForm1::cbRiavviaClick);
   Attivaallarme1->OnClick = Handler(this, &TForm1::Attivaallarme1Click);
   Attivaprogramma1->OnClick = Handler(this, &TForm1::Attivaprogramma1Click);
   AttivaArresta1->OnClick = Handler(this, &TForm1::AttivaArresta1Click);

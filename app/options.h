@@ -10,6 +10,7 @@ inline const char kSection[] = "Destolo";
 inline const char kLanguage[] = "Language";
 inline const char kSoundFile[] = "Sound file";
 inline const char kSoftwareFile[] = "Software file";
+inline const char kWake[] = "Wake";  // "0": never wake the computer for the alarm
 inline const char kDefaultLanguage[] = "English";
 
 // Built anew from the running program's path at every opening; the current

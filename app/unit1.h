@@ -11,6 +11,7 @@
 #include "platform/menus.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
+#include "platform/waketimer.h"
 
 class TForm1 : public TForm {
  public:
@@ -45,6 +46,7 @@ class TForm1 : public TForm {
   TLabel* lbAllarme;
   TMenuItem* N3;
   TMenuItem* Lingua1;
+  TWakeTimer* WakeTimer1;  // wakes the computer for the alarm
 
   // Start-up, tray, hiding and exit (app/).
   void FormCreate(TObject* Sender);
@@ -56,6 +58,8 @@ class TForm1 : public TForm {
 
   // The alarm (alarm/).
   void Timer1Timer(TObject* Sender);
+  void FormClockChange(TObject* Sender);
+  void UpdateWakeTimer();
   bool IsWindowsNT();
   void MediaPlayer1Notify(TObject* Sender);
   void edtOraKeyPress(TObject* Sender, char& Key);
@@ -97,6 +101,7 @@ class TForm1 : public TForm {
 
   std::unique_ptr<TIniFile> Ini;  // the INI file of the operation that is running
   bool SessionEnding = false;
+  bool WakeEnabled = true;  // the options file's "Wake", off only when it is 0
   int LastTickMinute = -1;  // minute of the day of the last tick; none yet
 };
 

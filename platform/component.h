@@ -22,6 +22,7 @@ class TComponent : public TObject {
 
   const std::string& Name() const { return name_; }
   TComponent* Owner() const { return owner_; }
+  const std::vector<TComponent*>& Components() const { return owned_; }  // oldest first
 
  protected:
   // Releases the owned components, newest first. A component with a native

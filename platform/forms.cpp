@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/timer.h"
+
 namespace {
 constexpr uint32_t kQueryEndSession = 0x0011;  // WM_QUERYENDSESSION
 
@@ -176,6 +178,16 @@ intptr_t TForm::NativeQueryEndSession() {
     }
   });
   return message.result;
+}
+
+void TForm::NativeClockChanged() {
+  if (destroying_) return;
+  for (TComponent* component : Components()) {
+    if (auto* timer = dynamic_cast<TTimer*>(component)) timer->NativeClockChanged();
+  }
+  Application->Guard([&] {
+    if (OnClockChange) OnClockChange(this);
+  });
 }
 
 // ---- TApplication

@@ -31,6 +31,7 @@ class TForm : public TWinControl {
 
   TCloseQueryEvent OnCloseQuery;
   std::function<void(TMessage& message)> OnQueryEndSession;
+  TNotifyEvent OnClockChange;  // after the window's timers have ticked anew
 
   // The control that has the focus, or that gets it back when the window is
   // active again.
@@ -55,6 +56,9 @@ class TForm : public TWinControl {
   void NativeActivated();  // the window became active, or its own window got the focus
   void NativeTabKey(bool backward);
   intptr_t NativeQueryEndSession();
+  // The wall clock jumped: the user set it (WM_TIMECHANGE), or the computer
+  // woke from sleep (WM_POWERBROADCAST, resume).
+  void NativeClockChanged();
 
  private:
   std::vector<TWinControl*> TabList();

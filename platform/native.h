@@ -96,6 +96,14 @@ void PostDeferred(std::function<void()> call);
 Handle StartTimer(TTimer& timer, unsigned milliseconds);
 void StopTimer(Handle timer);
 
+// ---- waking the computer from sleep: a timer that wakes it at a moment of
+// local time, the start of hour:minute daysAhead days after today. Waking is
+// all it does; where Windows cannot wake for us, setting it does nothing.
+Handle WakeTimerCreate();
+void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute);
+void WakeTimerCancel(Handle timer);
+void WakeTimerDestroy(Handle timer);
+
 // ---- tray
 Handle TrayCreate(TCoolTrayIcon& icon);               // the icon's own hidden message window
 bool TrayShow(Handle tray, const std::string& hint);  // adds the icon, or updates it

@@ -38,7 +38,24 @@ void TTimer::Update() {
   if (enabled_ && interval_ > 0 && onTimer_) native_ = native::StartTimer(*this, NextDelay());
 }
 
+int TTimer::SecondOfDay() const {
+  const native::SystemTime now = native::LocalTime();
+  return (now.hour * 60 + now.minute) * 60 + now.second;
+}
+
+void TTimer::NativeClockChanged() {
+  if (!aligned_) return;
+  // Windows may report one change twice (a resume, then the user's return):
+  // one tick per second is enough.
+  if (SecondOfDay() == lastTickSecond_) {
+    Update();
+  } else {
+    NativeTick();
+  }
+}
+
 void TTimer::NativeTick() {
+  lastTickSecond_ = SecondOfDay();
   if (aligned_) Update();  // before the handler, so ticks go on inside its modal boxes
   Application->Guard([&] {
     if (onTimer_) onTimer_(this);

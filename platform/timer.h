@@ -16,13 +16,19 @@ class TTimer : public TComponent {
   void SetAlignedToSecond(bool aligned);
 
   void NativeTick();
+  // The wall clock jumped (set by the user, or the computer woke from sleep):
+  // an aligned timer ticks at once, unless it ticked in this very second, and
+  // lines up with the second's boundary again.
+  void NativeClockChanged();
 
  private:
   void Update();
   unsigned NextDelay() const;
+  int SecondOfDay() const;
   unsigned interval_ = 1000;
   bool enabled_ = true;
   bool aligned_ = false;
   TNotifyEvent onTimer_;
   native::Handle native_ = nullptr;
+  int lastTickSecond_ = -1;  // second of the day of the last tick
 };

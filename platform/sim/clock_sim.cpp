@@ -4,6 +4,7 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/forms.h"
 #include "platform/sim/world.h"
 #include "platform/timer.h"
 
@@ -31,6 +32,29 @@ Handle StartTimer(TTimer& timer, unsigned milliseconds) {
 }
 
 void StopTimer(Handle timer) { TheWorld().timers.erase(Id(timer)); }
+
+Handle WakeTimerCreate() {
+  uintptr_t id = NewId();
+  TheWorld().wakeTimers[id] = {};
+  return AsHandle(id);
+}
+
+void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute) {
+  auto found = TheWorld().wakeTimers.find(Id(timer));
+  if (found == TheWorld().wakeTimers.end()) return;
+  const uint64_t now = TheWorld().now;
+  const uint64_t startOfToday = now - (TheWorld().clockBase + now) % kDay;
+  found->second.armed = true;
+  found->second.at = {daysAhead, hour, minute};
+  found->second.due = startOfToday + daysAhead * kDay + (hour * 60ull + minute) * 60000;
+}
+
+void WakeTimerCancel(Handle timer) {
+  auto found = TheWorld().wakeTimers.find(Id(timer));
+  if (found != TheWorld().wakeTimers.end()) found->second.armed = false;
+}
+
+void WakeTimerDestroy(Handle timer) { TheWorld().wakeTimers.erase(Id(timer)); }
 
 SystemTime LocalTime() {
   uint64_t ms = (TheWorld().clockBase + TheWorld().now) % kDay;
@@ -116,5 +140,41 @@ void AdvanceTo(int hour, int minute, int second) {
 }
 
 bool QuitRequested() { return TheWorld().quit; }
+
+std::optional<WakeTime> ArmedWakeTimer() {
+  for (auto& entry : TheWorld().wakeTimers) {
+    if (entry.second.armed) return entry.second.at;
+  }
+  return std::nullopt;
+}
+
+namespace {
+// Windows tells every top-level window that the clock jumped.
+void BroadcastClockChange() {
+  std::vector<TForm*> forms;
+  for (auto& [id, node] : TheWorld().nodes) {
+    if (auto* form = ControlOf<TForm>(id)) forms.push_back(form);
+  }
+  for (TForm* form : forms) form->NativeClockChanged();
+  RunPending();
+}
+}  // namespace
+
+uint32_t Sleep(uint32_t milliseconds) {
+  World& w = TheWorld();
+  uint64_t wake = w.now + milliseconds;
+  for (auto& entry : w.wakeTimers) {
+    if (entry.second.armed && entry.second.due > w.now) wake = std::min(wake, entry.second.due);
+  }
+  const uint32_t slept = static_cast<uint32_t>(wake - w.now);
+  w.now = wake;  // timers that came due meanwhile fire once, late, when next time runs
+  BroadcastClockChange();
+  return slept;
+}
+
+void ChangeClock(int hour, int minute, int second) {
+  SetTime(hour, minute, second);
+  BroadcastClockChange();
+}
 
 }  // namespace sim

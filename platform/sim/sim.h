@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,23 @@ void Advance(uint32_t milliseconds);
 void AdvanceTo(int hour, int minute, int second = 0);  // forward to that time of day
 void RunPending();                                     // queued calls only; time stands still
 bool QuitRequested();
+
+// ---- sleep and clock changes
+struct WakeTime {
+  int daysAhead, hour, minute;  // as the program set it
+  bool operator==(const WakeTime& other) const {
+    return daysAhead == other.daysAhead && hour == other.hour && minute == other.minute;
+  }
+};
+// The wake timer that is armed, as the program last set it; none when it was
+// cancelled or never set.
+std::optional<WakeTime> ArmedWakeTimer();
+// The computer sleeps for up to milliseconds: the clock moves on and nothing
+// runs. An armed wake timer that comes due meanwhile wakes it at its time.
+// Then every window hears of the resume. Returns how long it slept.
+uint32_t Sleep(uint32_t milliseconds);
+// The user sets the clock to another time of day; every window hears of it.
+void ChangeClock(int hour, int minute, int second);
 
 // ---- native windows, one node each
 struct Node {

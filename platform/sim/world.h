@@ -32,6 +32,12 @@ struct Device {
   uint64_t order = 0;
 };
 
+struct WakeTimer {
+  bool armed = false;
+  sim::WakeTime at{};
+  uint64_t due = 0;  // virtual milliseconds, like World::now
+};
+
 struct Tray {
   TCoolTrayIcon* icon;
   bool present = false;
@@ -64,6 +70,7 @@ struct World {
   std::map<std::string, int> plays;           // by FileKey
   bool refusePlay = false;
 
+  std::map<uintptr_t, WakeTimer> wakeTimers;
   std::map<uintptr_t, Tray> trays;
   bool shellRunning = true;
   int menusOpened = 0;

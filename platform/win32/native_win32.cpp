@@ -543,6 +543,47 @@ void StopTimer(Handle timer) {
   state.timers.erase(id);
 }
 
+// ---- waking the computer
+
+Handle WakeTimerCreate() { return CreateWaitableTimerA(nullptr, TRUE, nullptr); }
+
+void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute) {
+  if (!timer) return;
+  // The target as local time on its own date, then to UTC by the rules of
+  // that date, so a change to or from daylight saving time in between counts.
+  SYSTEMTIME local;
+  ::GetLocalTime(&local);
+  local.wHour = static_cast<WORD>(hour);
+  local.wMinute = static_cast<WORD>(minute);
+  local.wSecond = local.wMilliseconds = 0;
+  FILETIME day;
+  SystemTimeToFileTime(&local, &day);
+  ULARGE_INTEGER moved{{day.dwLowDateTime, day.dwHighDateTime}};
+  moved.QuadPart += daysAhead * 24ULL * 60 * 60 * 10000000;  // 100 ns steps
+  day = {moved.LowPart, moved.HighPart};
+  SYSTEMTIME target, utc;
+  FILETIME due;
+  if (!FileTimeToSystemTime(&day, &target) ||
+      !TzSpecificLocalTimeToSystemTime(nullptr, &target, &utc) ||
+      !SystemTimeToFileTime(&utc, &due)) {
+    return;
+  }
+  LARGE_INTEGER when;
+  when.LowPart = due.dwLowDateTime;
+  when.HighPart = static_cast<LONG>(due.dwHighDateTime);
+  // With a power plan that allows no wake timers Windows still sets it, and
+  // says so; the alarm then fires when the computer is next awake, as before.
+  SetWaitableTimer(timer, &when, 0, nullptr, nullptr, TRUE);
+}
+
+void WakeTimerCancel(Handle timer) {
+  if (timer) CancelWaitableTimer(timer);
+}
+
+void WakeTimerDestroy(Handle timer) {
+  if (timer) ::CloseHandle(timer);
+}
+
 // ---- tray
 
 Handle TrayCreate(TCoolTrayIcon& icon) {

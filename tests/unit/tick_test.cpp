@@ -38,8 +38,7 @@ TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
   const MatchCase cases[] = {
       {"0", "0", 0, 0, 0, true},  // the start-up values fire at midnight
       {"7", "30", 7, 30, 0, true},
-      {"7", "30", 7, 30, 1, false},   // second 1 only updates the
-                                      // display
+      {"7", "30", 7, 30, 1, false},   // second 1 only updates the display
       {"07", "30", 7, 30, 0, false},  // a leading zero never matches
       {"7", "05", 7, 5, 0, false},
       {"7", "5", 7, 5, 0, true},
