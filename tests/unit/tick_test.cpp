@@ -35,6 +35,7 @@ struct MatchCase {
 };
 
 TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
+  // clang-format off: one case a line
   const MatchCase cases[] = {
       {"0", "0", 0, 0, 0, true},  // the start-up values fire at midnight
       {"7", "30", 7, 30, 0, true},
@@ -45,6 +46,7 @@ TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
       {"23", "59", 23, 59, 0, true},
       {"23", "59", 11, 59, 0, false},
   };
+  // clang-format on
   ArmWithoutReaction(Form1->cbProg);
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(std::string(c.hour) + ":" + c.minute);
