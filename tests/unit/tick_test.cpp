@@ -35,7 +35,8 @@ struct MatchCase {
 };
 
 TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
-  // clang-format off: one case a line
+  // One case a line.
+  // clang-format off
   const MatchCase cases[] = {
       {"0", "0", 0, 0, 0, true},  // the start-up values fire at midnight
       {"7", "30", 7, 30, 0, true},
