@@ -49,9 +49,12 @@ void TTimer::NativeClockChanged() {
   // one tick per second is enough.
   if (SecondOfDay() == lastTickSecond_) {
     Update();
-  } else {
-    NativeTick();
+    return;
   }
+  // At once, yet from the message loop: the notice comes inside a message
+  // that Windows sends, where starting a program through the shell fails.
+  native::StopTimer(native_);
+  native_ = native::StartTimer(*this, 1);
 }
 
 void TTimer::NativeTick() {

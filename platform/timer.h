@@ -17,8 +17,8 @@ class TTimer : public TComponent {
 
   void NativeTick();
   // The wall clock jumped (set by the user, or the computer woke from sleep):
-  // an aligned timer ticks at once, unless it ticked in this very second, and
-  // lines up with the second's boundary again.
+  // an aligned timer ticks at once (its shortest interval), unless it ticked
+  // in this very second, and lines up with the second's boundary again.
   void NativeClockChanged();
 
  private:

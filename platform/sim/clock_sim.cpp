@@ -149,13 +149,16 @@ std::optional<WakeTime> ArmedWakeTimer() {
 }
 
 namespace {
-// Windows tells every top-level window that the clock jumped.
+// Windows tells every top-level window that the clock jumped, by a message
+// it sends from another process.
 void BroadcastClockChange() {
   std::vector<TForm*> forms;
   for (auto& [id, node] : TheWorld().nodes) {
     if (auto* form = ControlOf<TForm>(id)) forms.push_back(form);
   }
+  TheWorld().inSentMessage = true;
   for (TForm* form : forms) form->NativeClockChanged();
+  TheWorld().inSentMessage = false;
   RunPending();
 }
 }  // namespace

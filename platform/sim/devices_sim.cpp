@@ -321,6 +321,8 @@ namespace native {
 
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                  const char* parameters, const std::string& directory, int showCommand) {
+  // Inside a message another process sent, the shell cannot start anything.
+  if (TheWorld().inSentMessage) return;
   TheWorld().launches.push_back({owner, verb, file, parameters ? parameters : "",
                                  parameters == nullptr, directory, showCommand});
 }

@@ -62,6 +62,7 @@ struct World {
   std::deque<std::function<void()>> pending;   // posted messages: run in nested loops too
   std::deque<std::function<void()>> deferred;  // run only at the top level, no box open
   bool quit = false;
+  bool inSentMessage = false;  // handling a message Windows sent from another process
   std::map<uintptr_t, Timer> timers;
 
   std::map<uint32_t, Device> devices;

@@ -141,19 +141,34 @@ TempFolder::~TempFolder() {
     RemoveDirectoryA(path_.c_str());
 }
 
-SoundFileWatch::SoundFileWatch(const AppUnderTest& app, const std::string& soundFile) {
+std::string LinuxProcessFolder(const AppUnderTest& app) {
     // Wine shows a program's Windows path as its Linux command line; the
     // program folder's name is unique to this run.
     const std::string folder = Lower(app.Folder());
     for (const std::string& name : FolderEntries("Z:\\proc")) {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::string cmdline = ReadWholeFile("Z:\\proc\\" + name + "\\cmdline");
-        if (Lower(cmdline).find(folder) != std::string::npos) {
-            procFolder_ = "Z:\\proc\\" + name;
-            break;
-        }
+        if (Lower(cmdline).find(folder) != std::string::npos) return "Z:\\proc\\" + name;
     }
-    if (procFolder_.empty()) throw std::runtime_error("no Linux process runs " + app.Folder());
+    throw std::runtime_error("no Linux process runs " + app.Folder());
+}
+
+bool RunLinuxCommand(const std::string& command) {
+    // Wine runs a Linux executable named to CreateProcess as a Linux process.
+    std::string line = "Z:\\bin\\sh -c \"" + command + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    // Wine's handle of a Linux process can be neither waited for nor asked its
+    // exit code: the caller waits for the command's effect.
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+SoundFileWatch::SoundFileWatch(const AppUnderTest& app, const std::string& soundFile) {
+    procFolder_ = LinuxProcessFolder(app);
 
     // Wine gives a file's Linux inode as its file index.
     HANDLE file = CreateFileA(soundFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -37,6 +37,12 @@ std::string OptionsFile(const std::string& soundFile, const std::string& softwar
 // shipped English language file and an options file naming both files.
 Files QuietStart(const std::string& soundFile, const std::string& softwareFile);
 
+// "Z:\proc\<pid>" of the Linux process that runs the program under test.
+std::string LinuxProcessFolder(const AppUnderTest& app);
+// Starts a Linux shell command line ("kill -STOP 123"); false when it could
+// not start. Wine cannot wait for it or tell its exit code: wait for its effect.
+bool RunLinuxCommand(const std::string& command);
+
 // What a process holds, for leak checks: its kernel handles, from the
 // system's process list (under Wine 8 GetProcessHandleCount says 0, and
 // GetGuiResources has no counts at all), and its windows, top-level and child.

@@ -10,6 +10,10 @@ namespace {
 
 using Wake = std::optional<sim::WakeTime>;
 
+// A tick "at once" after a jump comes through the message loop, after the
+// shortest interval a Windows timer has.
+constexpr uint32_t kAtOnce = 10;
+
 class WakeTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -103,6 +107,7 @@ TEST_F(WakeTest, TheWakeTimerWakesTheComputerAndTheAlarmFiresOnce) {
   StartArmed(22, 0, 0);
   const uint32_t slept = sim::Sleep(24 * 3600 * 1000);  // the lid is closed for the night
   EXPECT_EQ(slept, (9 * 60 + 30) * 60 * 1000u) << "woken at 7:30";
+  sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "7:30:0");
   EXPECT_EQ(Fired(), 1u);
   sim::Advance(5000);
@@ -135,6 +140,7 @@ TEST_P(JumpTest, FiresOnlyWhenItLandsInsideTheAlarmMinute) {
   StartArmed(c.h, c.m, c.s);
   sim::Advance(1010);  // one ordinary tick first
   c.jump();
+  sim::Advance(kAtOnce);
   EXPECT_EQ(Fired(), c.fired);
   sim::Advance(3000);
   EXPECT_EQ(Fired(), c.fired) << "never twice";
@@ -149,6 +155,7 @@ const JumpCase kJumps[] = {
     {"ClockSetToSecondZeroTwiceInOneSecond", 7, 0, 0,
      [] {
        sim::ChangeClock(7, 30, 0);
+       sim::Advance(kAtOnce);
        sim::ChangeClock(7, 30, 0);  // Windows reports a resume twice
      },
      1},
@@ -163,6 +170,7 @@ TEST_F(WakeTest, ClockSetBackAcrossTheMinuteFiresAgain) {
   ASSERT_EQ(Fired(), 1u);
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
   sim::ChangeClock(7, 29, 50);  // as on the night daylight saving time ends, by the hour
+  sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "7:29:50");
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{0, 7, 30})) << "today again";
   sim::Advance(11000);
@@ -173,6 +181,7 @@ TEST_F(WakeTest, AClockChangeShowsTheNewTimeAtOnce) {
   StartArmed(12, 0, 0);
   sim::Advance(300);
   sim::ChangeClock(15, 45, 10);
+  sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "15:45:10");
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
 }
