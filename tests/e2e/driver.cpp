@@ -590,18 +590,32 @@ AppUnderTest::AppUnderTest(const Options& options) : exePath_(options.exePath) {
             if (!CreateProcessA(UnixToDos(loader).c_str(), &unixCmd[0], nullptr, nullptr, FALSE, 0, &env[0],
                                 workDir_.c_str(), &si, &pi))
                 Fail("cannot start " + exe + " through " + loader);
-            WaitFor([&] { return (pid_ = FindProcessByImage(exe)) != 0; }, options.startTimeoutMs);
-            if (!pid_) Fail("program did not start: " + exe);
-            process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid_);
-            if (!process_) Fail("cannot open the program's process");
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
         }
         WaitFor(
             [&] {
+                // Started through the loader, the program is found by its
+                // image, and found again until its window shows: given a
+                // 32-bit exe, Wine's 64-bit loader process bears the exe's
+                // name for a moment, then turns into start.exe, which starts
+                // the exe in a 32-bit process of its own.
+                if (!options.clockStart.empty()) {
+                    DWORD pid = FindProcessByImage(exe);
+                    HANDLE process = pid && pid != pid_ ? OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid) : nullptr;
+                    if (process) {
+                        if (process_) CloseHandle(process_);
+                        process_ = process;
+                        pid_ = pid;
+                    }
+                    if (!process_) return false;
+                }
                 auto forms = TopWindows(pid_, "TForm1");
                 main_ = forms.empty() ? nullptr : forms.front();
                 return main_ || !Running();
             },
             options.startTimeoutMs);
+        if (!process_) Fail("program did not start: " + exe);
         if (!main_) Fail(Running() ? "no main window (TForm1) appeared" : "the program ended at start" + EndOf(process_));
     } catch (...) {
         if (process_) {
