@@ -2,7 +2,8 @@
 # Installs what is missing, builds the three builds and runs every test:
 #   host  - the program on the simulated backend, with the unit tests;
 #   win32 - the 32-bit exe: built warning-free, its imports checked;
-#   win64 - the 64-bit exe and the tests that drive it under Wine.
+#   win64 - the 64-bit exe and the tests that drive it under Wine, which
+#           drive the 32-bit exe too (under 32-bit Wine, through qemu-user).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,7 +17,7 @@ build() {  # build DIR [cmake options...]
 }
 build build/host
 build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DDESTOLO_WIN32_EXE="$PWD/build/win32/Destolo.exe"
 
 (cd build/host && ctest --output-on-failure)
 (cd build/win32 && ctest --output-on-failure)
