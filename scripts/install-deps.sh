@@ -18,7 +18,7 @@ qemu_version=1:10  # the first version measured to start Wine in well under a se
 
 sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-apt() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -q "$@"; }
+apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -q "$@"; }
 codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
 backports=$codename-backports
 
@@ -116,12 +116,12 @@ if [ -n "$missing" ] || ! qemu_is_recent; then
         $sudo dpkg --add-architecture i386
     fi
     add_backports
-    apt update
+    apt_get update
     if ! qemu_is_recent; then
         echo "installing qemu-user from $backports"
         # Without recommends: its binfmt package would register qemu for every
         # foreign architecture; the one entry needed is made below.
-        apt install -y --no-install-recommends -t "$backports" qemu-user
+        apt_get install -y --no-install-recommends -t "$backports" qemu-user
     fi
 fi
 # Before the 32-bit packages: some of their install scripts run 32-bit programs.
@@ -132,5 +132,5 @@ if [ -n "$missing" ]; then
     # libraries, which must match their installed 64-bit halves: those may be
     # upgraded to the current point release with it.
     # shellcheck disable=SC2086
-    apt install -y $missing
+    apt_get install -y $missing
 fi
