@@ -446,7 +446,8 @@ void DisplayError(const Settings& s) {
 // Start-up: from just before CreateProcess to a visible main window, starts
 // of the two programs taking turns; the first start of each is a warm-up.
 // `what` names the exes in the row when they are not the 64-bit ones.
-void StartUp(const Settings& s, const std::string& destolo, const std::string& baseline, const std::string& what) {
+void StartUp(const Settings& s, const std::string& destolo, const std::string& baseline, const std::string& what,
+             const std::string& target) {
     Progress("start-up" + what + ", " + std::to_string(s.starts) + " starts of each");
     const Files files = QuietStart(s, "C:\\nowhere\\ring.wav", s.helper);
     ParkPointer();
@@ -465,8 +466,7 @@ void StartUp(const Settings& s, const std::string& destolo, const std::string& b
         if (i) base.push_back(ms);
     }
     Row("start-up to a visible window" + what + ", median of " + std::to_string(s.starts),
-        Fixed(Median(ours), 0) + " ms", Fixed(Median(base), 0) + " ms", Ratio(Median(ours), Median(base)),
-        "ratio <= 1.2");
+        Fixed(Median(ours), 0) + " ms", Fixed(Median(base), 0) + " ms", Ratio(Median(ours), Median(base)), target);
 }
 
 long long ProcField(const std::string& text, const char* key) {  // "key:  123 kB" -> 123
@@ -588,8 +588,8 @@ int main(int argc, char** argv) {
         FiringLatency(s);
         HelperStartCost(s);
         DisplayError(s);
-        StartUp(s, s.destolo, s.baseline, "");
-        StartUp(s, s.destolo32, s.baseline32, exes32);
+        StartUp(s, s.destolo, s.baseline, "", "ratio <= 1.2");
+        StartUp(s, s.destolo32, s.baseline32, exes32, "-");
         Idle(s, IdleStatus32(s), exes32);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_driver: %s\n", e.what());
