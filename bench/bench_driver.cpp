@@ -2,9 +2,11 @@
 // fresh folders of this prefix, measures them from outside, and prints the
 // rows of the results table (markdown) on stdout; progress goes to stderr.
 //
-//   bench_driver.exe [--quick] DESTOLO_EXE BASELINE_EXE HELPER_EXE LANG_DIR CLK_TCK
+//   bench_driver.exe [--quick] DESTOLO_EXE BASELINE_EXE DESTOLO32_EXE BASELINE32_EXE HELPER_EXE LANG_DIR CLK_TCK
 //
 // The paths are Linux paths; CLK_TCK is the unit of /proc/<pid>/stat times.
+// The two 32-bit exes run under 32-bit Wine through qemu-user: only their
+// start-up and memory are measured, and qemu's emulation is in both.
 // Nothing here judges timings: a failure means the benchmark itself broke.
 #include <windows.h>
 
@@ -42,6 +44,7 @@ struct Settings {
     int cpuSeconds = 120;       // idle CPU: the idle time measured
     int hoverSeconds = 20;      // idle CPU with the pointer on each window
     std::string destolo, baseline, helper, langDir;  // Windows paths
+    std::string destolo32, baseline32;               // the 32-bit exes
     long clockTicks = 100;
 };
 
@@ -442,27 +445,28 @@ void DisplayError(const Settings& s) {
 
 // Start-up: from just before CreateProcess to a visible main window, starts
 // of the two programs taking turns; the first start of each is a warm-up.
-void StartUp(const Settings& s) {
-    Progress("start-up, " + std::to_string(s.starts) + " starts of each");
+// `what` names the exes in the row when they are not the 64-bit ones.
+void StartUp(const Settings& s, const std::string& destolo, const std::string& baseline, const std::string& what,
+             const std::string& target) {
+    Progress("start-up" + what + ", " + std::to_string(s.starts) + " starts of each");
     const Files files = QuietStart(s, "C:\\nowhere\\ring.wav", s.helper);
     ParkPointer();
     std::vector<double> ours, base;
     for (int i = 0; i <= s.starts; ++i) {
         double ms;
         {
-            Program app(s.destolo, files);
+            Program app(destolo, files);
             app.WaitVisible("TForm1", &ms);
         }
         if (i) ours.push_back(ms);
         {
-            Program app(s.baseline, {});
+            Program app(baseline, {});
             app.WaitVisible("BaselineWindow", &ms);
         }
         if (i) base.push_back(ms);
     }
-    Row("start-up to a visible window, median of " + std::to_string(s.starts),
-        Fixed(Median(ours), 0) + " ms", Fixed(Median(base), 0) + " ms", Ratio(Median(ours), Median(base)),
-        "ratio <= 1.2");
+    Row("start-up to a visible window" + what + ", median of " + std::to_string(s.starts),
+        Fixed(Median(ours), 0) + " ms", Fixed(Median(base), 0) + " ms", Ratio(Median(ours), Median(base)), target);
 }
 
 long long ProcField(const std::string& text, const char* key) {  // "key:  123 kB" -> 123
@@ -485,10 +489,42 @@ double CpuSeconds(const std::string& procFolder, long clockTicks) {
     return double(utime + stime) / double(clockTicks);
 }
 
+// The rows of peak (VmHWM) and current (VmRSS) resident memory, from the
+// /proc status texts of the two programs.
+void MemoryRows(const Settings& s, const std::string& oursStatus, const std::string& baseStatus,
+                const std::string& what, const std::string& target) {
+    for (const char* key : {"VmHWM", "VmRSS"}) {
+        double o = double(ProcField(oursStatus, key)) / 1024, b = double(ProcField(baseStatus, key)) / 1024;
+        Row(std::string(key == std::string("VmHWM") ? "peak" : "steady") + " resident memory (" + key + ")" + what +
+                " after " + std::to_string(s.memorySeconds) + " s idle",
+            Fixed(o, 1) + " MB", Fixed(b, 1) + " MB", Ratio(o, b), target);
+    }
+}
+
+// The /proc status texts of the two 32-bit programs, idle side by side as
+// in Idle. Each runs in a Linux process of qemu, whose own memory (the
+// translated code among it) is in the figures.
+struct IdleStatus {
+    std::string ours, base;
+};
+
+IdleStatus IdleStatus32(const Settings& s) {
+    Progress("idle memory of the 32-bit exes, " + std::to_string(s.memorySeconds) + " s");
+    Program ours(s.destolo32, QuietStart(s, "C:\\nowhere\\ring.wav", s.helper));
+    Program base(s.baseline32, {});
+    ours.WaitVisible("TForm1");
+    base.WaitVisible("BaselineWindow");
+    ParkPointer();
+    const std::string oursProc = ours.ProcFolder(), baseProc = base.ProcFolder();
+    Sleep(2000 + DWORD(s.memorySeconds * 1000));
+    return {ReadWholeFile(oursProc + "\\status"), ReadWholeFile(baseProc + "\\status")};
+}
+
 // Memory and idle CPU of the two programs, idle side by side: resident
 // memory (peak VmHWM, current VmRSS) after memorySeconds, CPU (utime +
 // stime) over cpuSeconds, both counted from a moment after the windows showed.
-void Idle(const Settings& s) {
+// The memory rows of the 32-bit programs (idle32) follow the 64-bit ones.
+void Idle(const Settings& s, const IdleStatus& idle32, const std::string& exes32) {
     Progress("idle memory and CPU, " + std::to_string(s.cpuSeconds) + " s");
     Program ours(s.destolo, QuietStart(s, "C:\\nowhere\\ring.wav", s.helper));
     Program base(s.baseline, {});
@@ -505,12 +541,8 @@ void Idle(const Settings& s) {
     const double oursCpu = CpuSeconds(oursProc, s.clockTicks) - oursCpu0;
     const double baseCpu = CpuSeconds(baseProc, s.clockTicks) - baseCpu0;
 
-    for (const char* key : {"VmHWM", "VmRSS"}) {
-        double o = double(ProcField(oursStatus, key)) / 1024, b = double(ProcField(baseStatus, key)) / 1024;
-        Row(std::string(key == std::string("VmHWM") ? "peak" : "steady") + " resident memory (" + key + ") after " +
-                std::to_string(s.memorySeconds) + " s idle",
-            Fixed(o, 1) + " MB", Fixed(b, 1) + " MB", Ratio(o, b), "ratio <= 1.2");
-    }
+    MemoryRows(s, oursStatus, baseStatus, "", "ratio <= 1.2");
+    MemoryRows(s, idle32.ours, idle32.base, exes32, "-");
     Row("CPU over " + std::to_string(s.cpuSeconds) + " s idle (utime + stime, " +
             Fixed(1000.0 / double(s.clockTicks), 0) + " ms steps)",
         Fixed(oursCpu, 2) + " s", Fixed(baseCpu, 2) + " s", Ratio(oursCpu, baseCpu), "same as the baseline");
@@ -542,19 +574,23 @@ int main(int argc, char** argv) {
         s.alarms = 3, s.displaySeconds = 5, s.starts = 3, s.memorySeconds = 5, s.cpuSeconds = 10, s.hoverSeconds = 3;
         args.erase(args.begin());
     }
-    if (args.size() != 5) {
-        std::fprintf(stderr, "usage: bench_driver.exe [--quick] DESTOLO BASELINE HELPER LANG_DIR CLK_TCK\n");
+    if (args.size() != 7) {
+        std::fprintf(stderr,
+                     "usage: bench_driver.exe [--quick] DESTOLO BASELINE DESTOLO32 BASELINE32 HELPER LANG_DIR CLK_TCK\n");
         return 2;
     }
-    s.destolo = DosPath(args[0]), s.baseline = DosPath(args[1]), s.helper = DosPath(args[2]);
-    s.langDir = DosPath(args[3]);
-    s.clockTicks = std::atol(args[4].c_str());
+    s.destolo = DosPath(args[0]), s.baseline = DosPath(args[1]);
+    s.destolo32 = DosPath(args[2]), s.baseline32 = DosPath(args[3]);
+    s.helper = DosPath(args[4]), s.langDir = DosPath(args[5]);
+    s.clockTicks = std::atol(args[6].c_str());
+    const std::string exes32 = ", 32-bit exes (qemu's emulation included)";
     try {
         FiringLatency(s);
         HelperStartCost(s);
         DisplayError(s);
-        StartUp(s);
-        Idle(s);
+        StartUp(s, s.destolo, s.baseline, "", "ratio <= 1.2");
+        StartUp(s, s.destolo32, s.baseline32, exes32, "-");
+        Idle(s, IdleStatus32(s), exes32);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_driver: %s\n", e.what());
         return 1;

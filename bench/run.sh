@@ -29,6 +29,7 @@ build host tick_benchmark
 build win32 "Destolo baseline" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 build win64 bench_driver -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 win64=$(cd "$builds/win64" && pwd)
+win32=$(cd "$builds/win32" && pwd)
 [ -x "$builds/host/bench/tick_benchmark" ] || { echo "bench: Google Benchmark is missing" >&2; exit 1; }
 
 out=$(mktemp -d)
@@ -45,6 +46,7 @@ tick_ns=$(awk -F, '$1 == "\"Tick\"" { printf "%.0f", $4 }' "$out/tick.csv")
 
 # Output to a file, not a pipe (see scripts/wine-session.sh).
 scripts/wine-run "$win64/bench/bench_driver.exe" $quick "$win64/Destolo.exe" "$win64/bench/baseline.exe" \
+    "$win32/Destolo.exe" "$win32/bench/baseline.exe" \
     "$win64/tests/e2e/alarm_helper.exe" "$PWD/Lang" "$(getconf CLK_TCK)" >"$out/wine.md"
 
 kb() { echo $(( ($(stat -c %s "$1") + 512) / 1024 )); }

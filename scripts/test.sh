@@ -3,7 +3,8 @@
 #   host  - the program on the simulated backend, with the unit tests;
 #   host-sanitize - the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   win32 - the 32-bit exe: built warning-free, its imports checked;
-#   win64 - the 64-bit exe and the tests that drive it under Wine.
+#   win64 - the 64-bit exe and the tests that drive it under Wine, which
+#           drive the 32-bit exe too (under 32-bit Wine, through qemu-user).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -18,7 +19,7 @@ build() {  # build DIR [cmake options...]
 build build/host
 build build/host-sanitize -DDESTOLO_SANITIZE=ON
 build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
+build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DDESTOLO_WIN32_EXE="$PWD/build/win32/Destolo.exe"
 
 (cd build/host && ctest --output-on-failure)
 (cd build/host-sanitize && ctest --output-on-failure)

@@ -75,12 +75,20 @@ wine_make_home() {
 }
 
 # Creates a quiet prefix in DIR whose programs all share one 800x600 virtual
-# desktop with a taskbar and a tray. Needs DISPLAY. It is built aside and
-# moved in place when complete, so an existing DIR is a finished one and is
-# kept. Usage: wine_make_template DIR
+# desktop with a taskbar and a tray. It runs 32-bit programs too (through
+# qemu, see scripts/install-deps.sh), and a program that crashes ends at once:
+# Wine's crash dialog would wait for a click nobody gives. Needs DISPLAY. It
+# is built aside and moved in place when complete, so an existing DIR is a
+# finished one and is kept, unless it was made before both of those held.
+# Usage: wine_make_template DIR
 wine_make_template() {
     local dir=$1 new=$1.new
-    [ -d "$dir" ] && return 0
+    if [ -d "$dir" ]; then
+        if [ -d "$dir/drive_c/windows/syswow64" ] && grep -q '"ShowCrashDialog"=dword:00000000' "$dir/user.reg"; then
+            return 0
+        fi
+        rm -rf "$dir"
+    fi
     rm -rf "$new"
     mkdir -p "$new"
     if ! (
@@ -90,7 +98,8 @@ wine_make_template() {
         wine_server_start &&
         "$WINE64" wineboot -i &&
         "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f &&
-        "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f
+        "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f &&
+        "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
         rc=$?
         wine_server_stop
         rm -rf "$HOME"

@@ -509,8 +509,53 @@ HWND WaitForMenu(DWORD pid, DWORD timeoutMs) {
 // block. The offset form "+seconds" shifts every process that inherits it by
 // the same amount; "@time" would restart the clock in each new process.
 // Such a start yields no process handle; the program is found by its image.
+//
+// A 32-bit program runs in a 32-bit Linux process (the 64-bit loader hands
+// it on), which needs the i386 libfaketime and the bridge of
+// faketime_bridge.c. ld.so replaces $LIB with each process's own library
+// folder, so one LD_PRELOAD serves the 64-bit and the 32-bit processes alike,
+// and a 64-bit program that a 32-bit one launches.
 
-AppUnderTest::AppUnderTest(const Options& options) {
+std::string CrashDescription(DWORD exitCode) {
+    // Windows and Wine end a process with the exception's code when nothing
+    // handled it; no program returns such a code itself.
+    if (exitCode < 0xC0000000) return {};
+    char code[16];
+    snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(exitCode));
+    std::string text = std::string("crashed with exception ") + code;
+    if (exitCode == 0xC000001D)
+        text += " (an illegal instruction; under qemu, which runs the 32-bit exe here, Wine reports an "
+                "access violation as one too)";
+    return text;
+}
+
+void (*AppUnderTest::onCrash)(const std::string& description) = nullptr;
+
+namespace {
+
+const char kFaketimeLibs[] = FAKETIME_BRIDGE_DIR "/$LIB/libfaketime_bridge.so /usr/$LIB/faketime/libfaketime.so.1";
+
+void CheckFaketimeLibs() {
+    for (const char* lib : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                            "/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1",
+                            FAKETIME_BRIDGE_DIR "/lib/x86_64-linux-gnu/libfaketime_bridge.so",
+                            FAKETIME_BRIDGE_DIR "/lib/i386-linux-gnu/libfaketime_bridge.so"}) {
+        if (GetFileAttributesA(UnixToDos(lib).c_str()) == INVALID_FILE_ATTRIBUTES)
+            Fail(std::string("missing for a fake clock: ") + lib);
+    }
+}
+
+// How a process that ended did so: ", exit code N", or ": crashed ...".
+std::string EndOf(HANDLE process) {
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(process, &exitCode)) return {};
+    std::string crash = CrashDescription(exitCode);
+    return crash.empty() ? ", exit code " + std::to_string(exitCode) : ": " + crash;
+}
+
+}  // namespace
+
+AppUnderTest::AppUnderTest(const Options& options) : exePath_(options.exePath) {
     std::string source = options.exePath[0] == '/' ? UnixToDos(options.exePath) : options.exePath;
     std::string exeName = source.substr(source.find_last_of("\\/") + 1);
     folder_ = MakeTempFolder("app");
@@ -531,14 +576,12 @@ AppUnderTest::AppUnderTest(const Options& options) {
             process_ = pi.hProcess;
             pid_ = pi.dwProcessId;
         } else {
-            const char* lib = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-            if (GetFileAttributesA(UnixToDos(lib).c_str()) == INVALID_FILE_ATTRIBUTES)
-                Fail(std::string("libfaketime is missing: ") + lib);
+            CheckFaketimeLibs();
             char loader[MAX_PATH] = "/usr/lib/wine/wine64";
             GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
             clockOffsetMs_ = MsUntilLocal(options.clockStart);
             std::string env = EnvironmentWith({
-                "LD_PRELOAD=" + std::string(lib),
+                std::string("LD_PRELOAD=") + kFaketimeLibs,
                 "FAKETIME=" + FakeTimeOffset(clockOffsetMs_),
                 "FAKETIME_DONT_FAKE_MONOTONIC=1",  // timers keep real intervals
                 "NO_FAKE_STAT=1",  // faked file times make Wine redo the prefix
@@ -547,19 +590,33 @@ AppUnderTest::AppUnderTest(const Options& options) {
             if (!CreateProcessA(UnixToDos(loader).c_str(), &unixCmd[0], nullptr, nullptr, FALSE, 0, &env[0],
                                 workDir_.c_str(), &si, &pi))
                 Fail("cannot start " + exe + " through " + loader);
-            WaitFor([&] { return (pid_ = FindProcessByImage(exe)) != 0; }, options.startTimeoutMs);
-            if (!pid_) Fail("program did not start: " + exe);
-            process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid_);
-            if (!process_) Fail("cannot open the program's process");
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
         }
         WaitFor(
             [&] {
+                // Started through the loader, the program is found by its
+                // image, and found again until its window shows: given a
+                // 32-bit exe, Wine's 64-bit loader process bears the exe's
+                // name for a moment, then turns into start.exe, which starts
+                // the exe in a 32-bit process of its own.
+                if (!options.clockStart.empty()) {
+                    DWORD pid = FindProcessByImage(exe);
+                    HANDLE process = pid && pid != pid_ ? OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid) : nullptr;
+                    if (process) {
+                        if (process_) CloseHandle(process_);
+                        process_ = process;
+                        pid_ = pid;
+                    }
+                    if (!process_) return false;
+                }
                 auto forms = TopWindows(pid_, "TForm1");
                 main_ = forms.empty() ? nullptr : forms.front();
                 return main_ || !Running();
             },
             options.startTimeoutMs);
-        if (!main_) Fail(Running() ? "no main window (TForm1) appeared" : "the program ended at start");
+        if (!process_) Fail("program did not start: " + exe);
+        if (!main_) Fail(Running() ? "no main window (TForm1) appeared" : "the program ended at start" + EndOf(process_));
     } catch (...) {
         if (process_) {
             TerminateProcess(process_, 1);
@@ -573,6 +630,13 @@ AppUnderTest::AppUnderTest(const Options& options) {
 }
 
 AppUnderTest::~AppUnderTest() {
+    // A crash shows in a test's own failures only as a window or a box that
+    // never came, or a process that ended; say what it was.
+    DWORD exitCode = 0;
+    if (!Running() && GetExitCodeProcess(process_, &exitCode) && onCrash) {
+        std::string crash = CrashDescription(exitCode);
+        if (!crash.empty()) onCrash(exePath_ + ": " + crash);
+    }
     TerminateProcess(process_, 1);
     WaitForSingleObject(process_, 5000);
     CloseHandle(process_);

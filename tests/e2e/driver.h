@@ -109,9 +109,14 @@ public:
     // Starts the program and waits for its main window; throws
     // std::runtime_error if it cannot.
     explicit AppUnderTest(const Options& options);
+    // Ends the program. If it had already ended by a crash, tells onCrash first.
     ~AppUnderTest();
     AppUnderTest(const AppUnderTest&) = delete;
     AppUnderTest& operator=(const AppUnderTest&) = delete;
+
+    // Called with "<exe>: crashed ..." when a program under test turns out to
+    // have crashed; the end-to-end tests make it a failure of the test.
+    static void (*onCrash)(const std::string& description);
 
     HANDLE Process() const { return process_; }
     DWORD Pid() const { return pid_; }
@@ -129,12 +134,16 @@ public:
     void WriteFile(const std::string& relative, const std::string& content) const;
 
 private:
-    std::string folder_, workDir_;
+    std::string exePath_, folder_, workDir_;
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
     HWND main_ = nullptr;
     long long clockOffsetMs_ = 0;
 };
+
+// What an exit code says of a crash: "" if none, else "crashed with
+// exception c0000005" and what the code means under qemu.
+std::string CrashDescription(DWORD exitCode);
 
 // Local time of the program's clock now (real time shifted by the offset).
 SYSTEMTIME AppLocalTime(const AppUnderTest& app);

@@ -130,8 +130,10 @@ TEST_P(Picker, CancelOnTheFirstUseSavesAnEmptyValue) {
     ASSERT_NE(dialog, nullptr) << "no dialog";
     EXPECT_FALSE(app.HasFile("opzioni.ini"));
     ASSERT_TRUE(PressButton(dialog, IDCANCEL));
-    EXPECT_TRUE(WaitFor([&] { return app.HasFile("opzioni.ini"); }, 5000));
-    EXPECT_EQ(app.ReadFile("opzioni.ini"), "[Destolo]\r\n" + std::string(c.key) + "=\r\n");
+    // The file appears before its text is in it: wait for the text.
+    const std::string expected = "[Destolo]\r\n" + std::string(c.key) + "=\r\n";
+    WaitFor([&] { return app.ReadFile("opzioni.ini") == expected; }, 5000);
+    EXPECT_EQ(app.ReadFile("opzioni.ini"), expected);
     EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 

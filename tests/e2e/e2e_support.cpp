@@ -209,9 +209,15 @@ bool SoundFileWatch::WaitMoved(long long from, DWORD timeoutMs) const {
     return WaitFor([&] { return Position() != from; }, timeoutMs);
 }
 
+std::string ExeUnderTest() {
+    char path[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("DESTOLO_E2E_EXE", path, sizeof path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string(DESTOLO_EXE);
+}
+
 AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart) {
     AppUnderTest::Options options;
-    options.exePath = DESTOLO_EXE;
+    options.exePath = ExeUnderTest();
     options.files = files;
     options.clockStart = clockStart;
     return options;

@@ -20,6 +20,10 @@ std::string DosPath(const std::string& linuxPath);
 std::string ReadWholeFile(const std::string& windowsPath);  // "" when missing
 void WriteWholeFile(const std::string& windowsPath, const std::string& bytes);
 
+// The exe the tests drive: the one named by the environment variable
+// DESTOLO_E2E_EXE (a Linux path; the 32-bit exe, say), else this build's.
+std::string ExeUnderTest();
+
 // How a test starts the program under test: with these files in its folder,
 // and its wall clock at clockStart ("YYYY-MM-DD hh:mm:ss"; empty: the real one).
 AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart = "");
