@@ -153,20 +153,6 @@ std::string LinuxProcessFolder(const AppUnderTest& app) {
     throw std::runtime_error("no Linux process runs " + app.Folder());
 }
 
-bool RunLinuxCommand(const std::string& command) {
-    // Wine runs a Linux executable named to CreateProcess as a Linux process.
-    std::string line = "Z:\\bin\\sh -c \"" + command + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    // Wine's handle of a Linux process can be neither waited for nor asked its
-    // exit code: the caller waits for the command's effect.
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
-}
-
 SoundFileWatch::SoundFileWatch(const AppUnderTest& app, const std::string& soundFile) {
     procFolder_ = LinuxProcessFolder(app);
 

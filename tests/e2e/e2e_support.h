@@ -43,9 +43,6 @@ Files QuietStart(const std::string& soundFile, const std::string& softwareFile);
 
 // "Z:\proc\<pid>" of the Linux process that runs the program under test.
 std::string LinuxProcessFolder(const AppUnderTest& app);
-// Starts a Linux shell command line ("kill -STOP 123"); false when it could
-// not start. Wine cannot wait for it or tell its exit code: wait for its effect.
-bool RunLinuxCommand(const std::string& command);
 
 // What a process holds, for leak checks: its kernel handles, from the
 // system's process list (under Wine 8 GetProcessHandleCount says 0, and
