@@ -58,8 +58,10 @@ void TTimer::NativeClockChanged() {
 }
 
 void TTimer::NativeTick() {
-  lastTickSecond_ = SecondOfDay();
-  if (aligned_) Update();  // before the handler, so ticks go on inside its modal boxes
+  if (aligned_) {
+    lastTickSecond_ = SecondOfDay();  // only aligned timers hear of clock changes
+    Update();  // before the handler, so ticks go on inside its modal boxes
+  }
   Application->Guard([&] {
     if (onTimer_) onTimer_(this);
   });
