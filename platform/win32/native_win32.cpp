@@ -19,6 +19,9 @@
 #include "platform/native.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
+#ifdef DESTOLO_TRACE
+#include "platform/win32/trace.h"
+#endif
 
 namespace native {
 namespace {
@@ -738,6 +741,9 @@ SystemTime LocalTime() {
 
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                  const char* parameters, const std::string& directory, int showCommand) {
+#ifdef DESTOLO_TRACE
+  trace::Line("ShellExecute " + file);  // the benchmark's "asks Windows to start the program"
+#endif
   ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters, directory.c_str(),
                 showCommand);
 }
