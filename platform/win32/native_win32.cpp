@@ -195,6 +195,19 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
         return 1;
       }
       break;
+    case WM_PRINTCLIENT:
+      // A themed check box or button inside a group box first has the group
+      // box paint itself into the child's DC. Wine's group box leaves its bold
+      // font selected there, and the child's caption came out bold and cut
+      // off; nothing the group box selects may outlive its own painting.
+      if (window->kind == Kind::GroupBox) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const int saved = SaveDC(dc);
+        LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        RestoreDC(dc, saved);
+        return result;
+      }
+      break;
   }
   return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
