@@ -7,8 +7,6 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr UINT kTrayCallback = WM_APP + 1;
@@ -18,7 +16,7 @@ void ShowTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   char text[16];
-  std::snprintf(text, sizeof text, "%d:%d:%d", now.wHour, now.wMinute, now.wSecond);
+  wsprintfA(text, "%d:%d:%d", now.wHour, now.wMinute, now.wSecond);
   SetWindowTextA(label, text);
 }
 
