@@ -4,8 +4,8 @@
 # tray clock (bench/tray_clock.cpp), the yardstick, and the smallest Win32
 # program that shows a window (bench/baseline.cpp), the floor. Prints one
 # markdown table.
-#   bench/run.sh           full run, about 5 minutes
-#   bench/run.sh --quick   short run (about a minute) that shows it all works
+#   bench/run.sh           full run, about 6 minutes
+#   bench/run.sh --quick   short run (under two minutes) that shows it all works
 # Timings are reported, never judged: it fails only if a measurement breaks.
 # DESTOLO_BUILD_DIR (default "build") holds the three builds.
 set -euo pipefail
