@@ -1,9 +1,11 @@
 #!/bin/bash
-# The benchmark: builds what it needs, measures Destolo side by side with the
-# smallest Win32 program that shows a window (bench/baseline.cpp, same
-# toolchain, same static linking, same Wine), and prints one markdown table.
-#   bench/run.sh           full run, about 5 minutes
-#   bench/run.sh --quick   short run (about a minute) that shows it all works
+# The benchmark: builds what it needs, measures Destolo side by side with two
+# baselines (same toolchain, same static linking, same Wine): the smallest
+# tray clock (bench/tray_clock.cpp), the yardstick, and the smallest Win32
+# program that shows a window (bench/baseline.cpp), the floor. Prints one
+# markdown table.
+#   bench/run.sh           full run, about 6 minutes
+#   bench/run.sh --quick   short run (under two minutes) that shows it all works
 # Timings are reported, never judged: it fails only if a measurement breaks.
 # DESTOLO_BUILD_DIR (default "build") holds the three builds.
 set -euo pipefail
@@ -26,7 +28,7 @@ build() {  # build DIR TARGETS [cmake options...]
 }
 echo "bench: building" >&2
 build host tick_benchmark
-build win32 "Destolo baseline" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+build win32 "Destolo tray_clock baseline" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 build win64 bench_driver -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake
 win64=$(cd "$builds/win64" && pwd)
 win32=$(cd "$builds/win32" && pwd)
@@ -45,17 +47,19 @@ tick_ns=$(awk -F, '$1 == "\"Tick\"" { printf "%.0f", $4 }' "$out/tick.csv")
 [ -n "$tick_ns" ] || { echo "bench: the tick benchmark printed no result" >&2; exit 1; }
 
 # Output to a file, not a pipe (see scripts/wine-session.sh).
-scripts/wine-run "$win64/bench/bench_driver.exe" $quick "$win64/Destolo.exe" "$win64/bench/baseline.exe" \
-    "$win32/Destolo.exe" "$win32/bench/baseline.exe" \
+scripts/wine-run "$win64/bench/bench_driver.exe" $quick "$win64/Destolo.exe" "$win64/Destolo_traced.exe" \
+    "$win64/bench/tray_clock.exe" "$win64/bench/baseline.exe" \
+    "$win32/Destolo.exe" "$win32/bench/tray_clock.exe" "$win32/bench/baseline.exe" \
     "$win64/tests/e2e/alarm_helper.exe" "$PWD/Lang" "$(getconf CLK_TCK)" >"$out/wine.md"
 
 kb() { echo $(( ($(stat -c %s "$1") + 512) / 1024 )); }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 size_row() {  # size_row LABEL DIR [target]
-    local ours base ratio
+    local ours tray bare
     ours=$(kb "$builds/$2/Destolo.exe")
-    base=$(kb "$builds/$2/bench/baseline.exe")
-    ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
-    echo "| exe size, $1 | $ours KB | $base KB | $ratio | ${3:--} |"
+    tray=$(kb "$builds/$2/bench/tray_clock.exe")
+    bare=$(kb "$builds/$2/bench/baseline.exe")
+    echo "| exe size, $1 | $ours KB | $tray KB | $(ratio "$ours" "$tray") | $bare KB | $(ratio "$ours" "$bare") | ${3:--} |"
 }
 
 mode=full
@@ -66,9 +70,9 @@ echo
 echo "Destolo benchmark ($mode run), $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit"
 echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, $(/usr/lib/wine/wine64 --version)"
 echo
-echo "| measure | Destolo | baseline | Destolo / baseline | target |"
-echo "|---|---|---|---|---|"
+echo "| measure | Destolo | tray clock | Destolo / tray clock | bare window | Destolo / bare window | target |"
+echo "|---|---|---|---|---|---|---|"
 tr -d '\r' <"$out/wine.md"
 size_row "32-bit" win32 "Destolo < 400 KB"
 size_row "64-bit" win64
-echo "| one tick that does not fire, host build (Google Benchmark, CPU time) | $tick_ns ns | - | - | - |"
+echo "| one tick that does not fire, host build (Google Benchmark, CPU time) | $tick_ns ns | - | - | - | - | - |"

@@ -1,9 +1,10 @@
 #!/bin/bash
-# Takes a picture of the main window in each shipped language under Wine and
-# saves it as docs/destolo-<language>.png (ASCII names: english, italiano,
-# deutsch, francais, espanol):
+# Takes the README's pictures of the main window under Wine from the built exe:
 #   scripts/screenshots.sh [Destolo.exe]    (default: build/win64/Destolo.exe)
-# Each language starts the exe in a fresh folder with the Lang folder and an
+# - docs/destolo-<language>.png, one per shipped language (ASCII names:
+#   english, italiano, deutsch, francais, espanol), at 96 pixels per inch;
+# - docs/dpi-scaling.png, the English window at 96, 120, 144 and 192.
+# Each picture starts the exe in a fresh folder with the Lang folder and an
 # options file naming the language and both files, so no warning shows, on a
 # fake clock at 7:30 in a virtual X display of its own.
 set -eu
@@ -30,23 +31,15 @@ wine_session_start "$work/session"
 cp -a "$DESTOLO_WINE_TEMPLATE" "$work/prefix"
 export WINEPREFIX="$work/prefix" HOME="$DESTOLO_WINE_HOME"
 
-# The window's designed place on the desktop, and a margin of desktop
-# around it that -trim cuts away again.
-area=240x210+497+118
-
-pixel() { import -window root -crop "1x1+$1+$2" txt:- 2>/dev/null | tail -1 | awk '{print $3}'; }
-# True once the desktop (not the display's black) is up and the window's
-# frame stands out from it.
-window_shown() {
-    local desktop frame
-    desktop=$(pixel 5 5) frame=$(pixel 510 131)
-    [[ -n $desktop && ! $desktop =~ ^#0+$ && ! $frame =~ ^#0+$ && $frame != "$desktop" ]]
+# The X window of the main window, once it is on the screen: Wine gives each
+# top-level window an X window of the same title inside the desktop's.
+main_window() {
+    xdotool search --onlyvisible --name '^Destolo 2\.1$' 2>/dev/null | head -1
 }
 
-mkdir -p "$root/docs"
-for pair in English:english Italiano:italiano Deutsch:deutsch Francais:francais Espanol:espanol; do
-    language=${pair%%:*} name=${pair##*:}
-    folder="$work/$name"
+# shoot LANGUAGE DPI PICTURE: the main window alone, frame included.
+shoot() {
+    local language=$1 dpi=$2 picture=$3 folder=$work/$1-$2
     mkdir -p "$folder"
     cp "$exe" "$folder/Destolo.exe"
     cp -r "$root/Lang" "$folder/Lang"
@@ -55,21 +48,39 @@ for pair in English:english Italiano:italiano Deutsch:deutsch Francais:francais 
         "$(printf %s "$language" | iconv -f UTF-8 -t CP1252)" >"$folder/opzioni.ini"
 
     wine_server_start
+    "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+        </dev/null >/dev/null 2>&1
     FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
         faketime '2026-12-17 07:30:00' "$WINE64" "$folder/Destolo.exe" </dev/null >/dev/null 2>&1 &
     app_pid=$!
     # Wait for the window, then let it draw itself and its clock.
+    local window=
     for _ in $(seq 200); do
-        window_shown && break
+        window=$(main_window)
+        [ -n "$window" ] && break
         sleep 0.1
     done
-    window_shown || { echo "screenshots: no window for $language" >&2; exit 1; }
+    [ -n "$window" ] || { echo "screenshots: no window for $language at $dpi dpi" >&2; exit 1; }
     sleep 2
-    import -window root "$work/screen.png"
-    convert "$work/screen.png" -crop "$area" +repage -trim +repage "$root/docs/destolo-$name.png"
-    echo "docs/destolo-$name.png: $(identify -format '%wx%h' "$root/docs/destolo-$name.png")"
+    import -window "$window" "$picture"
+    echo "${picture#"$root"/}: $(identify -format '%wx%h' "$picture")"
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null || true
     app_pid=
     wine_server_stop
+}
+
+mkdir -p "$root/docs"
+for pair in English:english Italiano:italiano Deutsch:deutsch Francais:francais Espanol:espanol; do
+    shoot "${pair%%:*}" 96 "$root/docs/destolo-${pair##*:}.png"
 done
+
+# The pixel densities side by side, each named below its picture.
+shots=()
+for dpi in 96 120 144 192; do
+    shoot English "$dpi" "$work/dpi-$dpi.png"
+    shots+=(-label "$dpi dpi" "$work/dpi-$dpi.png")
+done
+montage "${shots[@]}" -tile 4x1 -geometry +12+12 -gravity north -background white \
+    "$root/docs/dpi-scaling.png"
+echo "docs/dpi-scaling.png: $(identify -format '%wx%h' "$root/docs/dpi-scaling.png")"

@@ -7,7 +7,11 @@
 WINE64=${WINE64:-/usr/lib/wine/wine64}
 WINESERVER64=${WINESERVER64:-/usr/lib/wine/wineserver64}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Without .NET and the HTML engine (never used, slow to install), and without
+# the menu builder: at the first start of every session it would write menu
+# entries and file types for the whole prefix into HOME and refresh the
+# desktop's caches, a second set-up after the prefix's own.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 # Paths outside ASCII (a user's folders, a test's files) are UTF-8 on disk;
 # Wine must read them so.
 export LC_ALL=C.UTF-8
@@ -74,17 +78,35 @@ wine_make_home() {
     fi
 }
 
+# Puts Wine's own fonts (Tahoma, Marlett for the caption buttons, MS Sans
+# Serif...) in the prefix's Fonts folder. Debian's Wine 8 looks for them in
+# "Z:\usr\share\wine\../fonts", a name Windows paths cannot hold ("not
+# found", c0000033), so it never sees /usr/share/wine/fonts, where fonts-wine
+# puts them: every font falls back to a system one, and the caption buttons
+# show Marlett's letters ("0 1 r"). The prefix's Fonts folder is always read.
+# Usage: wine_link_fonts PREFIX
+wine_link_fonts() {
+    local fonts=$1/drive_c/windows/Fonts font
+    mkdir -p "$fonts"
+    for font in /usr/share/wine/fonts/*; do
+        [ -e "$fonts/${font##*/}" ] || ln -s "$font" "$fonts/" 2>/dev/null
+    done
+    return 0
+}
+
 # Creates a quiet prefix in DIR whose programs all share one 800x600 virtual
 # desktop with a taskbar and a tray. It runs 32-bit programs too (through
 # qemu, see scripts/install-deps.sh), and a program that crashes ends at once:
 # Wine's crash dialog would wait for a click nobody gives. Needs DISPLAY. It
 # is built aside and moved in place when complete, so an existing DIR is a
-# finished one and is kept, unless it was made before both of those held.
+# finished one and is kept (it only gets the font links, if it was made
+# without them), unless it was made before both of the above held.
 # Usage: wine_make_template DIR
 wine_make_template() {
     local dir=$1 new=$1.new
     if [ -d "$dir" ]; then
         if [ -d "$dir/drive_c/windows/syswow64" ] && grep -q '"ShowCrashDialog"=dword:00000000' "$dir/user.reg"; then
+            wine_link_fonts "$dir"
             return 0
         fi
         rm -rf "$dir"
@@ -112,6 +134,7 @@ wine_make_template() {
     # Wine links the user folders (Desktop, Documents...) to the real HOME;
     # make them plain folders so nothing a test does leaves the prefix.
     find "$new/drive_c/users" -type l -exec sh -c 'rm "$1" && mkdir "$1"' _ {} \;
+    wine_link_fonts "$new"
     mv "$new" "$dir"
 }
 

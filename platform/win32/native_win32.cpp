@@ -19,6 +19,9 @@
 #include "platform/native.h"
 #include "platform/timer.h"
 #include "platform/tray.h"
+#ifdef DESTOLO_TRACE
+#include "platform/win32/trace.h"
+#endif
 
 namespace native {
 namespace {
@@ -190,6 +193,19 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
         GetClientRect(hwnd, &area);
         FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
         return 1;
+      }
+      break;
+    case WM_PRINTCLIENT:
+      // A themed check box or button inside a group box first has the group
+      // box paint itself into the child's DC. Wine's group box leaves its bold
+      // font selected there, and the child's caption came out bold and cut
+      // off; nothing the group box selects may outlive its own painting.
+      if (window->kind == Kind::GroupBox) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const int saved = SaveDC(dc);
+        LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        RestoreDC(dc, saved);
+        return result;
       }
       break;
   }
@@ -779,6 +795,9 @@ SystemTime LocalTime() {
 
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                  const char* parameters, const std::string& directory, int showCommand) {
+#ifdef DESTOLO_TRACE
+  trace::Line("ShellExecute " + file);  // the benchmark's "asks Windows to start the program"
+#endif
   ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters, directory.c_str(),
                 showCommand);
 }
