@@ -15,8 +15,9 @@ void StartProgram() {
   // Both paths stored and present: the start shows no warning.
   sim::WriteFile("C:\\Media\\ring.wav", "RIFF");
   sim::WriteFile("C:\\Tools\\wake.exe", "MZ");
-  sim::WriteFile("C:\\Destolo\\opzioni.ini",
-                 "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\nSoftware file=C:\\Tools\\wake.exe\r\n");
+  sim::WriteFile(
+      "C:\\Destolo\\opzioni.ini",
+      "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\nSoftware file=C:\\Tools\\wake.exe\r\n");
   Application->Initialize();
   Application->Title = "Destolo 2.1";
   Application->CreateForm(Form1);

@@ -60,7 +60,7 @@ void TTimer::NativeClockChanged() {
 void TTimer::NativeTick() {
   if (aligned_) {
     lastTickSecond_ = SecondOfDay();  // only aligned timers hear of clock changes
-    Update();  // before the handler, so ticks go on inside its modal boxes
+    Update();                         // before the handler, so ticks go on inside its modal boxes
   }
   Application->Guard([&] {
     if (onTimer_) onTimer_(this);

@@ -74,8 +74,8 @@ void TypeText(const std::string& text);
 // ---- Tray ------------------------------------------------------------------
 
 struct TrayIcon {
-    RECT rect;        // screen coordinates
-    std::string tip;  // tooltip text
+  RECT rect;        // screen coordinates
+  std::string tip;  // tooltip text
 };
 // Icons shown in the notification area of the desktop's taskbar, right to left.
 std::vector<TrayIcon> TrayIcons();
@@ -93,52 +93,52 @@ HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
 // ---- The program under test ------------------------------------------------
 
 class AppUnderTest {
-public:
-    struct Options {
-        std::string exePath;  // the program: a Windows path, or a Linux one ("/...", seen through Z:)
-        // Files written into the program folder before start: relative path
-        // (e.g. "Lang\\English.ini") and content.
-        std::vector<std::pair<std::string, std::string>> files;
-        std::string args;  // command line after the program name
-        // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss";
-        // empty keeps the real clock. Needs libfaketime (see driver.cpp).
-        std::string clockStart;
-        DWORD startTimeoutMs = 20000;
-    };
+ public:
+  struct Options {
+    std::string exePath;  // the program: a Windows path, or a Linux one ("/...", seen through Z:)
+    // Files written into the program folder before start: relative path
+    // (e.g. "Lang\\English.ini") and content.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string args;  // command line after the program name
+    // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss";
+    // empty keeps the real clock. Needs libfaketime (see driver.cpp).
+    std::string clockStart;
+    DWORD startTimeoutMs = 20000;
+  };
 
-    // Starts the program and waits for its main window; throws
-    // std::runtime_error if it cannot.
-    explicit AppUnderTest(const Options& options);
-    // Ends the program. If it had already ended by a crash, tells onCrash first.
-    ~AppUnderTest();
-    AppUnderTest(const AppUnderTest&) = delete;
-    AppUnderTest& operator=(const AppUnderTest&) = delete;
+  // Starts the program and waits for its main window; throws
+  // std::runtime_error if it cannot.
+  explicit AppUnderTest(const Options& options);
+  // Ends the program. If it had already ended by a crash, tells onCrash first.
+  ~AppUnderTest();
+  AppUnderTest(const AppUnderTest&) = delete;
+  AppUnderTest& operator=(const AppUnderTest&) = delete;
 
-    // Called with "<exe>: crashed ..." when a program under test turns out to
-    // have crashed; the end-to-end tests make it a failure of the test.
-    static void (*onCrash)(const std::string& description);
+  // Called with "<exe>: crashed ..." when a program under test turns out to
+  // have crashed; the end-to-end tests make it a failure of the test.
+  static void (*onCrash)(const std::string& description);
 
-    HANDLE Process() const { return process_; }
-    DWORD Pid() const { return pid_; }
-    const std::string& Folder() const { return folder_; }  // ends without '\'
-    HWND MainWindow() const { return main_; }
-    // Real milliseconds the program's clock is ahead (negative: behind).
-    long long ClockOffsetMs() const { return clockOffsetMs_; }
+  HANDLE Process() const { return process_; }
+  DWORD Pid() const { return pid_; }
+  const std::string& Folder() const { return folder_; }  // ends without '\'
+  HWND MainWindow() const { return main_; }
+  // Real milliseconds the program's clock is ahead (negative: behind).
+  long long ClockOffsetMs() const { return clockOffsetMs_; }
 
-    bool Running() const;
-    // Waits for the process to end by itself; false on timeout.
-    bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
-    std::string Path(const std::string& relative) const;  // Folder() + "\\" + relative
-    bool HasFile(const std::string& relative) const;
-    std::string ReadFile(const std::string& relative) const;  // "" if missing
-    void WriteFile(const std::string& relative, const std::string& content) const;
+  bool Running() const;
+  // Waits for the process to end by itself; false on timeout.
+  bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr);
+  std::string Path(const std::string& relative) const;  // Folder() + "\\" + relative
+  bool HasFile(const std::string& relative) const;
+  std::string ReadFile(const std::string& relative) const;  // "" if missing
+  void WriteFile(const std::string& relative, const std::string& content) const;
 
-private:
-    std::string exePath_, folder_, workDir_;
-    HANDLE process_ = nullptr;
-    DWORD pid_ = 0;
-    HWND main_ = nullptr;
-    long long clockOffsetMs_ = 0;
+ private:
+  std::string exePath_, folder_, workDir_;
+  HANDLE process_ = nullptr;
+  DWORD pid_ = 0;
+  HWND main_ = nullptr;
+  long long clockOffsetMs_ = 0;
 };
 
 // What an exit code says of a crash: "" if none, else "crashed with

@@ -15,185 +15,192 @@ namespace {
 const char kBeforeMidnight[] = "2026-12-17 23:59:55";
 
 std::string ClockText(const SYSTEMTIME& t) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u:%u:%u", t.wHour, t.wMinute, t.wSecond);
-    return text;
+  char text[16];
+  std::snprintf(text, sizeof text, "%u:%u:%u", t.wHour, t.wMinute, t.wSecond);
+  return text;
 }
 
 long long Milliseconds(const SYSTEMTIME& t) {
-    FILETIME ft;
-    SystemTimeToFileTime(&t, &ft);
-    return static_cast<long long>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000;
+  FILETIME ft;
+  SystemTimeToFileTime(&t, &ft);
+  return static_cast<long long>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) |
+                                ft.dwLowDateTime) /
+         10000;
 }
 
 SYSTEMTIME Shifted(const SYSTEMTIME& t, long long ms) {
-    ULONGLONG v = static_cast<ULONGLONG>(Milliseconds(t) + ms) * 10000;
-    FILETIME ft = {static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
-    SYSTEMTIME shifted;
-    FileTimeToSystemTime(&ft, &shifted);
-    return shifted;
+  ULONGLONG v = static_cast<ULONGLONG>(Milliseconds(t) + ms) * 10000;
+  FILETIME ft = {static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+  SYSTEMTIME shifted;
+  FileTimeToSystemTime(&ft, &shifted);
+  return shifted;
 }
 
 // Reads the clock display and checks it against the program's clock. The
 // display changes once a tick and a tick may come late, so any time of the
 // last three seconds before the reading will do; a wrong format never does.
 std::string ExpectDisplaysAppClock(const AppUnderTest& app, HWND display) {
-    SYSTEMTIME before = AppLocalTime(app);
-    std::string text = TextOf(display);
-    SYSTEMTIME after = AppLocalTime(app);
-    std::vector<std::string> possible = {ClockText(after)};
-    for (SYSTEMTIME t = Shifted(before, -3000); Milliseconds(t) < Milliseconds(after); t = Shifted(t, 1000))
-        possible.push_back(ClockText(t));
-    EXPECT_TRUE(std::find(possible.begin(), possible.end(), text) != possible.end())
-        << "shows \"" << text << "\" while the program's clock read " << ClockText(before) << " to "
-        << ClockText(after);
-    return text;
+  SYSTEMTIME before = AppLocalTime(app);
+  std::string text = TextOf(display);
+  SYSTEMTIME after = AppLocalTime(app);
+  std::vector<std::string> possible = {ClockText(after)};
+  for (SYSTEMTIME t = Shifted(before, -3000); Milliseconds(t) < Milliseconds(after);
+       t = Shifted(t, 1000))
+    possible.push_back(ClockText(t));
+  EXPECT_TRUE(std::find(possible.begin(), possible.end(), text) != possible.end())
+      << "shows \"" << text << "\" while the program's clock read " << ClockText(before) << " to "
+      << ClockText(after);
+  return text;
 }
 
 // ---- The clock display -----------------------------------------------------
 
 struct ClockCase {
-    const char* name;
-    const char* start;  // the program's clock at its start
+  const char* name;
+  const char* start;  // the program's clock at its start
 };
 
 class ClockDisplay : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockDisplay, ShowsTheRunningLocalTimeWithoutLeadingZeros) {
-    AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"),
-                                    GetParam().start));
-    HWND display = WaitForControl(app.MainWindow(), "edtOrario");
-    ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !TextOf(display).empty(); }, 5000)) << "the clock never showed";
+  AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"),
+                                  GetParam().start));
+  HWND display = WaitForControl(app.MainWindow(), "edtOrario");
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !TextOf(display).empty(); }, 5000)) << "the clock never showed";
 
-    // Three readings, two seconds apart at least: the clock runs.
-    std::string shown = ExpectDisplaysAppClock(app, display);
-    for (int change = 0; change < 2; ++change) {
-        ASSERT_TRUE(WaitFor([&] { return TextOf(display) != shown; }, 5000)) << "the clock stands at " << shown;
-        shown = ExpectDisplaysAppClock(app, display);
-    }
+  // Three readings, two seconds apart at least: the clock runs.
+  std::string shown = ExpectDisplaysAppClock(app, display);
+  for (int change = 0; change < 2; ++change) {
+    ASSERT_TRUE(WaitFor([&] { return TextOf(display) != shown; }, 5000))
+        << "the clock stands at " << shown;
+    shown = ExpectDisplaysAppClock(app, display);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, ClockDisplay,
-                         testing::Values(ClockCase{"OneDigitEach", "2026-12-17 06:05:03"},  // 6:5:3
-                                         ClockCase{"PastMidnight", "2026-12-17 23:59:58"}),  // 0:0:0
-                         [](const testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    E2E, ClockDisplay,
+    testing::Values(ClockCase{"OneDigitEach", "2026-12-17 06:05:03"},   // 6:5:3
+                    ClockCase{"PastMidnight", "2026-12-17 23:59:58"}),  // 0:0:0
+    [](const testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
 // ---- Firing ----------------------------------------------------------------
 
 // Starts the program a few seconds before midnight with the given files.
 AppUnderTest::Options StartBeforeMidnight(const Files& files) {
-    return ProgramOptions(files, kBeforeMidnight);
+  return ProgramOptions(files, kBeforeMidnight);
 }
 
 bool BeforeMidnight(const AppUnderTest& app) { return AppLocalTime(app).wHour == 23; }
 
 // Arms an action by a real click on its box.
 void Arm(const AppUnderTest& app, const char* box) {
-    HWND hwnd = WaitForControl(app.MainWindow(), box);
-    ASSERT_NE(hwnd, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app.MainWindow()); }, 10000));
-    Click(hwnd);
-    ASSERT_TRUE(WaitFor([&] { return IsChecked(hwnd); }, 5000))
-        << box << " did not arm; under the click: " << NameOf(WindowFromPoint(CenterOf(WindowRect(hwnd))))
-        << ", in front: " << TextOf(GetForegroundWindow());
-    ASSERT_TRUE(MessageBoxes(app.Pid()).empty()) << "arming " << box << " said: "
-                                                 << MessageBoxText(MessageBoxes(app.Pid())[0]);
+  HWND hwnd = WaitForControl(app.MainWindow(), box);
+  ASSERT_NE(hwnd, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app.MainWindow()); }, 10000));
+  Click(hwnd);
+  ASSERT_TRUE(WaitFor([&] { return IsChecked(hwnd); }, 5000))
+      << box
+      << " did not arm; under the click: " << NameOf(WindowFromPoint(CenterOf(WindowRect(hwnd))))
+      << ", in front: " << TextOf(GetForegroundWindow());
+  ASSERT_TRUE(MessageBoxes(app.Pid()).empty())
+      << "arming " << box << " said: " << MessageBoxText(MessageBoxes(app.Pid())[0]);
 }
 
 // Each line the helper writes: "hh:mm:ss.mmm|<its working folder>".
 struct Launch {
-    int hour = -1, minute = -1, second = -1;
-    std::string folder;
+  int hour = -1, minute = -1, second = -1;
+  std::string folder;
 };
 
 Launch ReadLaunch(const std::string& path) {
-    Launch launch;
-    std::string line = ReadWholeFile(path);
-    line = line.substr(0, line.find_first_of("\r\n"));
-    size_t bar = line.find('|');
-    if (bar == std::string::npos) return launch;
-    std::sscanf(line.c_str(), "%d:%d:%d", &launch.hour, &launch.minute, &launch.second);
-    launch.folder = line.substr(bar + 1);
-    return launch;
+  Launch launch;
+  std::string line = ReadWholeFile(path);
+  line = line.substr(0, line.find_first_of("\r\n"));
+  size_t bar = line.find('|');
+  if (bar == std::string::npos) return launch;
+  std::sscanf(line.c_str(), "%d:%d:%d", &launch.hour, &launch.minute, &launch.second);
+  launch.folder = line.substr(bar + 1);
+  return launch;
 }
 
 TEST(Firing, LaunchesTheProgramAtMidnightInItsOwnFolder) {
-    TempFolder own;
-    const std::string helper = own.Path("alarm_helper.exe");
-    ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
-    AppUnderTest app(StartBeforeMidnight(QuietStart(own.Path("missing.wav"), helper)));
+  TempFolder own;
+  const std::string helper = own.Path("alarm_helper.exe");
+  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
+  AppUnderTest app(StartBeforeMidnight(QuietStart(own.Path("missing.wav"), helper)));
 
-    ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));
-    ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
-    EXPECT_EQ(GetFileAttributesA(own.Path("launched.txt").c_str()), INVALID_FILE_ATTRIBUTES)
-        << "launched at arming";
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));
+  ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
+  EXPECT_EQ(GetFileAttributesA(own.Path("launched.txt").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "launched at arming";
 
-    ASSERT_TRUE(WaitFor([&] { return !ReadLaunch(own.Path("launched.txt")).folder.empty(); }, 15000))
-        << "the program was not launched";
-    Launch launch = ReadLaunch(own.Path("launched.txt"));
-    // The helper notes its own start, a moment after the launch at 0:0:0.
-    EXPECT_EQ(launch.hour, 0);
-    EXPECT_EQ(launch.minute, 0);
-    EXPECT_LT(launch.second, 10);
-    EXPECT_STRCASEEQ(launch.folder.c_str(), own.Path().c_str()) << "working folder";
-    EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  ASSERT_TRUE(WaitFor([&] { return !ReadLaunch(own.Path("launched.txt")).folder.empty(); }, 15000))
+      << "the program was not launched";
+  Launch launch = ReadLaunch(own.Path("launched.txt"));
+  // The helper notes its own start, a moment after the launch at 0:0:0.
+  EXPECT_EQ(launch.hour, 0);
+  EXPECT_EQ(launch.minute, 0);
+  EXPECT_LT(launch.second, 10);
+  EXPECT_STRCASEEQ(launch.folder.c_str(), own.Path().c_str()) << "working folder";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 
 TEST(Firing, PlaysTheSoundAgainAndAgainUntilTheBoxIsUnticked) {
-    TempFolder own;
-    const std::string sound = own.Path("alarm.wav");
-    WriteWholeFile(sound, ToneWav(1.0));
-    AppUnderTest app(StartBeforeMidnight(QuietStart(sound, own.Path("missing.exe"))));
-    SoundFileWatch watch(app, sound);
+  TempFolder own;
+  const std::string sound = own.Path("alarm.wav");
+  WriteWholeFile(sound, ToneWav(1.0));
+  AppUnderTest app(StartBeforeMidnight(QuietStart(sound, own.Path("missing.exe"))));
+  SoundFileWatch watch(app, sound);
 
-    ASSERT_NO_FATAL_FAILURE(Arm(app, "cbAllarme"));
-    ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
-    EXPECT_EQ(watch.Position(), -1) << "the sound was opened at arming";
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbAllarme"));
+  ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
+  EXPECT_EQ(watch.Position(), -1) << "the sound was opened at arming";
 
-    ASSERT_TRUE(watch.WaitOpen(15000)) << "the sound never started";
-    EXPECT_FALSE(BeforeMidnight(app)) << "the sound started before its time";
-    EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound did not play to its end and start again";
-    EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  ASSERT_TRUE(watch.WaitOpen(15000)) << "the sound never started";
+  EXPECT_FALSE(BeforeMidnight(app)) << "the sound started before its time";
+  EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound did not play to its end and start again";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 
-    // Unticking stops it: the position stands still for longer than the sound lasts.
-    Click(FindControl(app.MainWindow(), "cbAllarme"));
-    ASSERT_TRUE(WaitFor([&] { return !IsChecked(FindControl(app.MainWindow(), "cbAllarme")); }, 5000));
-    const long long stopped = watch.Position();
-    EXPECT_FALSE(watch.WaitMoved(stopped, 2500)) << "still playing after the box was unticked";
-    EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  // Unticking stops it: the position stands still for longer than the sound lasts.
+  Click(FindControl(app.MainWindow(), "cbAllarme"));
+  ASSERT_TRUE(
+      WaitFor([&] { return !IsChecked(FindControl(app.MainWindow(), "cbAllarme")); }, 5000));
+  const long long stopped = watch.Position();
+  EXPECT_FALSE(watch.WaitMoved(stopped, 2500)) << "still playing after the box was unticked";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 
 TEST(Firing, MissingProgramIsReportedBeforeTheSoundStarts) {
-    TempFolder own;
-    const std::string helper = own.Path("alarm_helper.exe");
-    const std::string sound = own.Path("alarm.wav");
-    ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
-    WriteWholeFile(sound, ToneWav(1.0));
-    AppUnderTest app(StartBeforeMidnight(QuietStart(sound, helper)));
-    SoundFileWatch watch(app, sound);
+  TempFolder own;
+  const std::string helper = own.Path("alarm_helper.exe");
+  const std::string sound = own.Path("alarm.wav");
+  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
+  WriteWholeFile(sound, ToneWav(1.0));
+  AppUnderTest app(StartBeforeMidnight(QuietStart(sound, helper)));
+  SoundFileWatch watch(app, sound);
 
-    // Arming checks that the program exists; it goes missing afterwards.
-    ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));
-    ASSERT_NO_FATAL_FAILURE(Arm(app, "cbAllarme"));
-    ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
-    ASSERT_TRUE(DeleteFileA(helper.c_str()));
+  // Arming checks that the program exists; it goes missing afterwards.
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbAllarme"));
+  ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
+  ASSERT_TRUE(DeleteFileA(helper.c_str()));
 
-    HWND box = WaitForMessageBox(app.Pid(), 15000);
-    ASSERT_NE(box, nullptr) << "no message at the alarm time";
-    EXPECT_FALSE(BeforeMidnight(app));
-    EXPECT_EQ(MessageBoxTitle(box), "Destolo 2.1");
-    EXPECT_EQ(MessageBoxText(box), ShippedText("English", "Dialog", "string02"));
-    // The firing waits for the box: no sound meanwhile.
-    EXPECT_EQ(watch.Position(), -1) << "the sound started before the box was closed";
-    Sleep(1000);
-    EXPECT_EQ(watch.Position(), -1) << "the sound started before the box was closed";
+  HWND box = WaitForMessageBox(app.Pid(), 15000);
+  ASSERT_NE(box, nullptr) << "no message at the alarm time";
+  EXPECT_FALSE(BeforeMidnight(app));
+  EXPECT_EQ(MessageBoxTitle(box), "Destolo 2.1");
+  EXPECT_EQ(MessageBoxText(box), ShippedText("English", "Dialog", "string02"));
+  // The firing waits for the box: no sound meanwhile.
+  EXPECT_EQ(watch.Position(), -1) << "the sound started before the box was closed";
+  Sleep(1000);
+  EXPECT_EQ(watch.Position(), -1) << "the sound started before the box was closed";
 
-    ASSERT_TRUE(PressOk(box));
-    EXPECT_TRUE(watch.WaitOpen(5000)) << "the sound did not start after the box";
-    EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound does not repeat";
-    EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
-    EXPECT_EQ(GetFileAttributesA(own.Path("launched.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(PressOk(box));
+  EXPECT_TRUE(watch.WaitOpen(5000)) << "the sound did not start after the box";
+  EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound does not repeat";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  EXPECT_EQ(GetFileAttributesA(own.Path("launched.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

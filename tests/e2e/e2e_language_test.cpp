@@ -25,54 +25,56 @@ const std::pair<const char*, const char*> kCaptions[] = {
 };
 
 void ExpectCaptionsIn(HWND form, const std::string& language) {
-    SCOPED_TRACE(language);
-    for (const auto& caption : kCaptions) {
-        std::string expected = ShippedText(language, "Form1", caption.second);
-        if (caption.first[0] == 'g') expected = " " + expected + " ";  // group boxes
-        EXPECT_EQ(TextOf(FindControl(form, caption.first)), expected) << caption.first;
-    }
+  SCOPED_TRACE(language);
+  for (const auto& caption : kCaptions) {
+    std::string expected = ShippedText(language, "Form1", caption.second);
+    if (caption.first[0] == 'g') expected = " " + expected + " ";  // group boxes
+    EXPECT_EQ(TextOf(FindControl(form, caption.first)), expected) << caption.first;
+  }
 }
 
 TEST(Language, ChoosingItalianoStoresItAndRebuildsTheWindowInItalian) {
-    TempFolder own;
-    const std::string program = own.Path("prog.exe");
-    WriteWholeFile(program, "MZ");
-    Files files = ShippedLanguageFiles();  // and an options file with no language
-    files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", program));
-    AppUnderTest app(ProgramOptions(files));
-    HWND old = app.MainWindow();
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(old) || !MessageBoxes(app.Pid()).empty(); }, 10000));
-    ASSERT_TRUE(MessageBoxes(app.Pid()).empty()) << MessageBoxText(MessageBoxes(app.Pid())[0]);
-    ExpectCaptionsIn(old, "English");
-    TrayIcon icon;
-    ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &icon, 5000));
+  TempFolder own;
+  const std::string program = own.Path("prog.exe");
+  WriteWholeFile(program, "MZ");
+  Files files = ShippedLanguageFiles();  // and an options file with no language
+  files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", program));
+  AppUnderTest app(ProgramOptions(files));
+  HWND old = app.MainWindow();
+  ASSERT_TRUE(
+      WaitFor([&] { return IsWindowVisible(old) || !MessageBoxes(app.Pid()).empty(); }, 10000));
+  ASSERT_TRUE(MessageBoxes(app.Pid()).empty()) << MessageBoxText(MessageBoxes(app.Pid())[0]);
+  ExpectCaptionsIn(old, "English");
+  TrayIcon icon;
+  ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &icon, 5000));
 
-    // Something armed, which the new window starts without.
-    HWND armed = FindControl(old, "cbProg");
-    Click(armed);
-    ASSERT_TRUE(WaitFor([&] { return IsChecked(armed); }, 5000));
+  // Something armed, which the new window starts without.
+  HWND armed = FindControl(old, "cbProg");
+  Click(armed);
+  ASSERT_TRUE(WaitFor([&] { return IsChecked(armed); }, 5000));
 
-    const int index = LanguageItemIndex(app, "Italiano");
-    ASSERT_GE(index, 0) << "no Italiano.ini";
-    ASSERT_TRUE(ChooseLanguageItem(app, index));
+  const int index = LanguageItemIndex(app, "Italiano");
+  ASSERT_GE(index, 0) << "no Italiano.ini";
+  ASSERT_TRUE(ChooseLanguageItem(app, index));
 
-    HWND form = WaitForNewWindow(app, old);
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == form; }, 5000)) << "not in front";
-    EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  HWND form = WaitForNewWindow(app, old);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == form; }, 5000)) << "not in front";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 
-    char stored[64];
-    GetPrivateProfileStringA("Destolo", "Language", "", stored, sizeof stored, app.Path("opzioni.ini").c_str());
-    EXPECT_STREQ(stored, "Italiano");
-    EXPECT_NE(app.ReadFile("opzioni.ini").find("Language=Italiano\r\n"), std::string::npos);
-    ExpectCaptionsIn(form, "Italiano");
-    EXPECT_EQ(TextOf(FindControl(form, "cbAllarme")), "Attiva allarme");
-    EXPECT_FALSE(IsChecked(FindControl(form, "cbProg")));
+  char stored[64];
+  GetPrivateProfileStringA("Destolo", "Language", "", stored, sizeof stored,
+                           app.Path("opzioni.ini").c_str());
+  EXPECT_STREQ(stored, "Italiano");
+  EXPECT_NE(app.ReadFile("opzioni.ini").find("Language=Italiano\r\n"), std::string::npos);
+  ExpectCaptionsIn(form, "Italiano");
+  EXPECT_EQ(TextOf(FindControl(form, "cbAllarme")), "Attiva allarme");
+  EXPECT_FALSE(IsChecked(FindControl(form, "cbProg")));
 
-    // The old icon went with its window: the new one is alone in the tray.
-    TrayIcon now;
-    ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &now, 5000));
-    EXPECT_TRUE(EqualRect(&now.rect, &icon.rect)) << "a second icon";
+  // The old icon went with its window: the new one is alone in the tray.
+  TrayIcon now;
+  ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &now, 5000));
+  EXPECT_TRUE(EqualRect(&now.rect, &icon.rect)) << "a second icon";
 }
 
 }  // namespace

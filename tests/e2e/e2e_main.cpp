@@ -9,8 +9,8 @@
 #include "tests/e2e/e2e_support.h"
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    e2e::AppUnderTest::onCrash = [](const std::string& description) { ADD_FAILURE() << description; };
-    std::printf("exe under test: %s\n", e2e::ExeUnderTest().c_str());
-    return RUN_ALL_TESTS();
+  testing::InitGoogleTest(&argc, argv);
+  e2e::AppUnderTest::onCrash = [](const std::string& description) { ADD_FAILURE() << description; };
+  std::printf("exe under test: %s\n", e2e::ExeUnderTest().c_str());
+  return RUN_ALL_TESTS();
 }

@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/machine.h"
 
 namespace e2e {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
-
-// A Linux path as the Windows side sees it: "Z:" + path, '/' turned into '\'.
-std::string DosPath(const std::string& linuxPath);
-std::string ReadWholeFile(const std::string& windowsPath);  // "" when missing
-void WriteWholeFile(const std::string& windowsPath, const std::string& bytes);
 
 // The exe the tests drive: the one named by the environment variable
 // DESTOLO_E2E_EXE (a Linux path; the 32-bit exe, say), else this build's.
@@ -43,6 +39,9 @@ Files QuietStart(const std::string& soundFile, const std::string& softwareFile);
 
 // "Z:\proc\<pid>" of the Linux process that runs the program under test.
 std::string LinuxProcessFolder(const AppUnderTest& app);
+// The number after "key:" in a /proc text such as status or fdinfo; -1 if
+// absent.
+long long ProcField(const std::string& text, const char* key);
 
 // What a process holds, for leak checks: its kernel handles, from the
 // system's process list (under Wine 8 GetProcessHandleCount says 0, and
@@ -56,16 +55,16 @@ std::string ToneWav(double seconds);
 // A fresh folder of the test's own (not the program folder), removed with
 // everything in it at the end.
 class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }  // ends without '\'
-    std::string Path(const std::string& name) const { return path_ + "\\" + name; }
+ public:
+  explicit TempFolder(const char* tag = "own");
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& Path() const { return path_; }  // ends without '\'
+  std::string Path(const std::string& name) const { return path_ + "\\" + name; }
 
-private:
-    std::string path_;
+ private:
+  std::string path_;
 };
 
 // The program's sound file seen from outside, through Linux's /proc: while
@@ -74,23 +73,23 @@ private:
 // moves on, reaches the end, and returns to the start when the sound starts
 // again.
 class SoundFileWatch {
-public:
-    SoundFileWatch(const AppUnderTest& app, const std::string& soundFile);
-    // The read position in the program's open file; -1 while it is not open.
-    long long Position() const;
-    long long FileSize() const { return size_; }
-    // Waits until the program has the file open.
-    bool WaitOpen(DWORD timeoutMs) const;
-    // Waits until the position has been seen at the end of the file and
-    // then before it again: the sound played to its end and started over.
-    bool WaitStartedOver(DWORD timeoutMs) const;
-    // Waits for the position to differ from `from`; false if it never did.
-    bool WaitMoved(long long from, DWORD timeoutMs) const;
+ public:
+  SoundFileWatch(const AppUnderTest& app, const std::string& soundFile);
+  // The read position in the program's open file; -1 while it is not open.
+  long long Position() const;
+  long long FileSize() const { return size_; }
+  // Waits until the program has the file open.
+  bool WaitOpen(DWORD timeoutMs) const;
+  // Waits until the position has been seen at the end of the file and
+  // then before it again: the sound played to its end and started over.
+  bool WaitStartedOver(DWORD timeoutMs) const;
+  // Waits for the position to differ from `from`; false if it never did.
+  bool WaitMoved(long long from, DWORD timeoutMs) const;
 
-private:
-    std::string procFolder_;  // "Z:\proc\<linux pid>"
-    unsigned long long inode_ = 0;
-    long long size_ = 0;
+ private:
+  std::string procFolder_;  // "Z:\proc\<linux pid>"
+  unsigned long long inode_ = 0;
+  long long size_ = 0;
 };
 
 }  // namespace e2e

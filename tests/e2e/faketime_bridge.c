@@ -24,66 +24,80 @@
 
 #include <stdarg.h>
 
-#define RTLD_NEXT ((void *)-1l)
-#define SEM_FAILED ((void *)0)
+#define RTLD_NEXT ((void*)-1l)
+#define SEM_FAILED ((void*)0)
 #define O_CREAT 0100
 
-void *dlsym(void *handle, const char *name);
+void* dlsym(void* handle, const char* name);
 
-void *sem_open(const char *name, int flags, ...) {
-    static const char prefix[] = "/faketime_sem_";
-    unsigned i = 0;
-    while (prefix[i] && name[i] == prefix[i]) ++i;
-    if (!prefix[i]) return SEM_FAILED;
+void* sem_open(const char* name, int flags, ...) {
+  static const char prefix[] = "/faketime_sem_";
+  unsigned i = 0;
+  while (prefix[i] && name[i] == prefix[i]) ++i;
+  if (!prefix[i]) return SEM_FAILED;
 
-    void *(*next)(const char *, int, ...) = (void *(*)(const char *, int, ...))dlsym(RTLD_NEXT, "sem_open");
-    if (!next) return SEM_FAILED;
-    if (!(flags & O_CREAT)) return next(name, flags);
-    va_list args;
-    va_start(args, flags);
-    unsigned mode = va_arg(args, unsigned);
-    unsigned value = va_arg(args, unsigned);
-    va_end(args);
-    return next(name, flags, mode, value);
+  void* (*next)(const char*, int, ...) =
+      (void* (*)(const char*, int, ...))dlsym(RTLD_NEXT, "sem_open");
+  if (!next) return SEM_FAILED;
+  if (!(flags & O_CREAT)) return next(name, flags);
+  va_list args;
+  va_start(args, flags);
+  unsigned mode = va_arg(args, unsigned);
+  unsigned value = va_arg(args, unsigned);
+  va_end(args);
+  return next(name, flags, mode, value);
 }
 
 #if defined(__i386__)
 
-struct timespec32 { long tv_sec; long tv_nsec; };
-struct timeval32 { long tv_sec; long tv_usec; };
+struct timespec32 {
+  long tv_sec;
+  long tv_nsec;
+};
+struct timeval32 {
+  long tv_sec;
+  long tv_usec;
+};
 /* glibc's __timespec64 and __timeval64 on i386. */
-struct timespec64 { long long tv_sec; long tv_nsec; long padding; };
-struct timeval64 { long long tv_sec; long long tv_usec; };
+struct timespec64 {
+  long long tv_sec;
+  long tv_nsec;
+  long padding;
+};
+struct timeval64 {
+  long long tv_sec;
+  long long tv_usec;
+};
 
-int clock_gettime(int clock, struct timespec32 *now);
-int gettimeofday(struct timeval32 *now, void *zone);
-long time(long *now);
+int clock_gettime(int clock, struct timespec32* now);
+int gettimeofday(struct timeval32* now, void* zone);
+long time(long* now);
 
-int __clock_gettime64(int clock, struct timespec64 *now) {
-    struct timespec32 t;
-    int result = clock_gettime(clock, &t);
-    if (result == 0) {
-        now->tv_sec = t.tv_sec;
-        now->tv_nsec = t.tv_nsec;
-        now->padding = 0;
-    }
-    return result;
+int __clock_gettime64(int clock, struct timespec64* now) {
+  struct timespec32 t;
+  int result = clock_gettime(clock, &t);
+  if (result == 0) {
+    now->tv_sec = t.tv_sec;
+    now->tv_nsec = t.tv_nsec;
+    now->padding = 0;
+  }
+  return result;
 }
 
-int __gettimeofday64(struct timeval64 *now, void *zone) {
-    struct timeval32 t;
-    int result = gettimeofday(&t, zone);
-    if (result == 0 && now) {
-        now->tv_sec = t.tv_sec;
-        now->tv_usec = t.tv_usec;
-    }
-    return result;
+int __gettimeofday64(struct timeval64* now, void* zone) {
+  struct timeval32 t;
+  int result = gettimeofday(&t, zone);
+  if (result == 0 && now) {
+    now->tv_sec = t.tv_sec;
+    now->tv_usec = t.tv_usec;
+  }
+  return result;
 }
 
-long long __time64(long long *now) {
-    long long t = time(0);
-    if (now) *now = t;
-    return t;
+long long __time64(long long* now) {
+  long long t = time(0);
+  if (now) *now = t;
+  return t;
 }
 
 #endif

@@ -1,0 +1,127 @@
+#include "tests/e2e/machine.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace e2e {
+
+std::string DosPath(const std::string& linuxPath) {
+  std::string dos = "Z:" + linuxPath;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return dos;
+}
+
+std::string ReadWholeFile(const std::string& windowsPath) {
+  std::string content;
+  FILE* f = std::fopen(windowsPath.c_str(), "rb");
+  if (!f) return content;
+  char buf[8192];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+  std::fclose(f);
+  return content;
+}
+
+void WriteWholeFile(const std::string& windowsPath, const std::string& bytes) {
+  FILE* f = std::fopen(windowsPath.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + windowsPath);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return s;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string MakeTempFolder(const char* tag) {
+  static unsigned counter = 0;
+  char base[MAX_PATH];
+  GetTempPathA(MAX_PATH, base);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char path[MAX_PATH];
+    std::snprintf(path, sizeof path, "%sdestolo-%s-%lu-%u-%lu", base, tag, GetCurrentProcessId(),
+                  ++counter, GetTickCount());
+    if (CreateDirectoryA(path, nullptr)) return path;
+  }
+  throw std::runtime_error("cannot create a temp folder (error " + std::to_string(GetLastError()) +
+                           ")");
+}
+
+void DeleteTree(const std::string& path) {
+  for (const std::string& name : FolderEntries(path)) {
+    const std::string child = path + "\\" + name;
+    if (GetFileAttributesA(child.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+      DeleteTree(child);
+    } else {
+      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(child.c_str());
+    }
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::string LinuxProcessFolder(const std::string& commandLinePart) {
+  const std::string wanted = Lower(commandLinePart);
+  for (const std::string& name : FolderEntries("Z:\\proc")) {
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (Lower(ReadWholeFile("Z:\\proc\\" + name + "\\cmdline")).find(wanted) != std::string::npos)
+      return "Z:\\proc\\" + name;
+  }
+  throw std::runtime_error("no Linux process runs " + commandLinePart);
+}
+
+std::string EnvironmentWith(const std::vector<std::string>& extra) {
+  std::string block;
+  char* env = GetEnvironmentStringsA();
+  for (const char* p = env; *p; p += std::strlen(p) + 1) block.append(p).push_back('\0');
+  FreeEnvironmentStringsA(env);
+  for (const auto& e : extra) block.append(e).push_back('\0');
+  block.push_back('\0');
+  return block;
+}
+
+std::vector<std::string> FakeClockEnvironment(long long offsetMs) {
+  // The bridge answers the 64-bit-time calls Debian's 32-bit libfaketime
+  // misses (see faketime_bridge.c); $LIB picks each library's build for
+  // the loader's word size.
+  for (const char* lib : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                          "/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1",
+                          FAKETIME_BRIDGE_DIR "/lib/x86_64-linux-gnu/libfaketime_bridge.so",
+                          FAKETIME_BRIDGE_DIR "/lib/i386-linux-gnu/libfaketime_bridge.so"}) {
+    if (GetFileAttributesA(DosPath(lib).c_str()) == INVALID_FILE_ATTRIBUTES)
+      throw std::runtime_error(std::string("missing for a fake clock: ") + lib);
+  }
+  char offset[48];
+  const long long abs = offsetMs < 0 ? -offsetMs : offsetMs;
+  std::snprintf(offset, sizeof offset, "%c%lld.%03lld", offsetMs < 0 ? '-' : '+', abs / 1000,
+                abs % 1000);
+  return {
+      "LD_PRELOAD=" FAKETIME_BRIDGE_DIR
+      "/$LIB/libfaketime_bridge.so /usr/$LIB/faketime/libfaketime.so.1",
+      std::string("FAKETIME=") + offset,
+      "FAKETIME_DONT_FAKE_MONOTONIC=1",  // timers keep real intervals
+      "NO_FAKE_STAT=1",                  // faked file times make Wine redo the prefix
+  };
+}
+
+}  // namespace e2e
