@@ -141,6 +141,12 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_QUERYENDSESSION: return form->NativeQueryEndSession();
     case WM_ENDSESSION: Application->NativeEndSession(wParam != 0); return 0;
+    case WM_TIMECHANGE: form->NativeClockChanged(); return 0;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
+        form->NativeClockChanged();
+      }
+      return TRUE;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -590,9 +596,20 @@ void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute) {
   // With a power plan that allows no wake timers Windows still sets it, and
   // says so; the alarm then fires when the computer is next awake, as before.
   SetWaitableTimer(timer, &when, 0, nullptr, nullptr, TRUE);
+#ifdef DESTOLO_TRACE
+  SYSTEMTIME shown;  // the due time as set, back in local time
+  SystemTimeToTzSpecificLocalTime(nullptr, &utc, &shown);
+  char text[64];
+  wsprintfA(text, "SetWaitableTimer %04u-%02u-%02u %02u:%02u:%02u", shown.wYear, shown.wMonth,
+            shown.wDay, shown.wHour, shown.wMinute, shown.wSecond);
+  trace::Line(text);
+#endif
 }
 
 void WakeTimerCancel(Handle timer) {
+#ifdef DESTOLO_TRACE
+  trace::Line("CancelWaitableTimer");
+#endif
   if (timer) CancelWaitableTimer(timer);
 }
 

@@ -507,7 +507,12 @@ AppUnderTest::AppUnderTest(const Options& options) : exePath_(options.exePath) {
       char loader[MAX_PATH] = "/usr/lib/wine/wine64";
       GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
       clockOffsetMs_ = MsUntilLocal(options.clockStart);
-      std::string env = EnvironmentWith(FakeClockEnvironment(clockOffsetMs_));
+      if (options.movableClock) {
+        static unsigned counter = 0;
+        clockFile_ = "/tmp/destolo-clock-" + std::to_string(GetCurrentProcessId()) + "-" +
+                     std::to_string(++counter);
+      }
+      std::string env = EnvironmentWith(FakeClockEnvironment(clockOffsetMs_, clockFile_));
       std::string unixCmd = std::string(loader) + " " + cmd;
       if (!CreateProcessA(DosPath(loader).c_str(), &unixCmd[0], nullptr, nullptr, FALSE, 0, &env[0],
                           workDir_.c_str(), &si, &pi))
@@ -567,6 +572,13 @@ AppUnderTest::~AppUnderTest() {
   CloseHandle(process_);
   DeleteTree(folder_);
   DeleteTree(workDir_);
+  if (!clockFile_.empty()) DeleteFileA(DosPath(clockFile_).c_str());
+}
+
+void AppUnderTest::SetClock(const std::string& when) {
+  if (clockFile_.empty()) throw std::runtime_error("SetClock: the clock is not movable");
+  clockOffsetMs_ = MsUntilLocal(when);
+  MoveFakeClock(clockFile_, clockOffsetMs_);
 }
 
 bool AppUnderTest::Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }

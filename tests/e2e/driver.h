@@ -103,6 +103,8 @@ class AppUnderTest {
     // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss";
     // empty keeps the real clock. Needs libfaketime (see driver.cpp).
     std::string clockStart;
+    // With clockStart: the clock can be moved while the program runs (SetClock).
+    bool movableClock = false;
     DWORD startTimeoutMs = 20000;
   };
 
@@ -124,6 +126,10 @@ class AppUnderTest {
   HWND MainWindow() const { return main_; }
   // Real milliseconds the program's clock is ahead (negative: behind).
   long long ClockOffsetMs() const { return clockOffsetMs_; }
+  // Moves a movable clock to the local time "YYYY-MM-DD hh:mm:ss", as if the
+  // user set it: the program reads the new time from its next look at the
+  // clock on (no message reaches it).
+  void SetClock(const std::string& when);
 
   bool Running() const;
   // Waits for the process to end by itself; false on timeout.
@@ -135,6 +141,7 @@ class AppUnderTest {
 
  private:
   std::string exePath_, folder_, workDir_;
+  std::string clockFile_;  // a movable clock's libfaketime file (Linux path)
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
   HWND main_ = nullptr;

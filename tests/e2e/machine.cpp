@@ -100,7 +100,23 @@ std::string EnvironmentWith(const std::vector<std::string>& extra) {
   return block;
 }
 
-std::vector<std::string> FakeClockEnvironment(long long offsetMs) {
+namespace {
+
+// "+12.345" / "-0.500": libfaketime's form for a clock shifted by ms.
+std::string FakeTimeOffset(long long ms) {
+  char offset[48];
+  const long long abs = ms < 0 ? -ms : ms;
+  std::snprintf(offset, sizeof offset, "%c%lld.%03lld", ms < 0 ? '-' : '+', abs / 1000, abs % 1000);
+  return offset;
+}
+
+}  // namespace
+
+void MoveFakeClock(const std::string& clockFile, long long offsetMs) {
+  WriteWholeFile(DosPath(clockFile), FakeTimeOffset(offsetMs) + "\n");
+}
+
+std::vector<std::string> FakeClockEnvironment(long long offsetMs, const std::string& clockFile) {
   // The bridge answers the 64-bit-time calls Debian's 32-bit libfaketime
   // misses (see faketime_bridge.c); $LIB picks each library's build for
   // the loader's word size.
@@ -111,17 +127,22 @@ std::vector<std::string> FakeClockEnvironment(long long offsetMs) {
     if (GetFileAttributesA(DosPath(lib).c_str()) == INVALID_FILE_ATTRIBUTES)
       throw std::runtime_error(std::string("missing for a fake clock: ") + lib);
   }
-  char offset[48];
-  const long long abs = offsetMs < 0 ? -offsetMs : offsetMs;
-  std::snprintf(offset, sizeof offset, "%c%lld.%03lld", offsetMs < 0 ? '-' : '+', abs / 1000,
-                abs % 1000);
-  return {
+  std::vector<std::string> env = {
       "LD_PRELOAD=" FAKETIME_BRIDGE_DIR
       "/$LIB/libfaketime_bridge.so /usr/$LIB/faketime/libfaketime.so.1",
-      std::string("FAKETIME=") + offset,
       "FAKETIME_DONT_FAKE_MONOTONIC=1",  // timers keep real intervals
       "NO_FAKE_STAT=1",                  // faked file times make Wine redo the prefix
   };
+  if (clockFile.empty()) {
+    env.push_back("FAKETIME=" + FakeTimeOffset(offsetMs));
+  } else {
+    // FAKETIME would win over the file; the cache would hold a moved clock
+    // back for up to 10 s.
+    MoveFakeClock(clockFile, offsetMs);
+    env.push_back("FAKETIME_TIMESTAMP_FILE=" + clockFile);
+    env.push_back("FAKETIME_NO_CACHE=1");
+  }
+  return env;
 }
 
 }  // namespace e2e

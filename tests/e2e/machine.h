@@ -31,7 +31,10 @@ std::string EnvironmentWith(const std::vector<std::string>& extra);
 // of the real one (negative: behind), through libfaketime. Only a Linux
 // loader started with them in its environment takes them (see
 // AppUnderTest), and its child processes inherit them. Throws if a library
-// is missing.
-std::vector<std::string> FakeClockEnvironment(long long offsetMs);
+// is missing. Given clockFile (a Linux path), the offset is written there
+// and read again at every look at the clock, so MoveFakeClock moves it.
+std::vector<std::string> FakeClockEnvironment(long long offsetMs,
+                                              const std::string& clockFile = "");
+void MoveFakeClock(const std::string& clockFile, long long offsetMs);
 
 }  // namespace e2e

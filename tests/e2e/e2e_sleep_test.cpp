@@ -1,0 +1,231 @@
+// The real program across sleep and clock changes, and the wake timer it
+// sets. Sleep: its Linux process is frozen (SIGSTOP) across the alarm time,
+// as nothing runs while a computer sleeps, then let go and told of the
+// resume, as Windows tells every window. Clock changes: its faked clock is
+// moved while it runs, then it is told, as Windows tells every window. The
+// alarm is at 0:0 and launches the helper program.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+// Sends msg to every top-level window of the program, as Windows' broadcast
+// of it would reach them.
+void Broadcast(const AppUnderTest& app, UINT msg, WPARAM wParam) {
+  for (HWND window : TopWindows(app.Pid()))
+    SendMessageTimeoutA(window, msg, wParam, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+}
+
+// Runs a Linux command; the caller waits for its effect: Wine's handle of a
+// Linux process can be neither waited for nor asked its exit code.
+bool RunLinuxCommand(const std::string& command) {
+  std::string line = "Z:\\bin\\sh -c \"" + command + "\"";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return false;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The state letter of a Linux process: 'T' while it is stopped.
+char LinuxState(const std::string& procFolder) {
+  std::string stat = ReadWholeFile(procFolder + "\\stat");
+  size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
+int LinesIn(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// The program with the launch of the helper armed, and the helper's record
+// of its starts.
+class ArmedProgram {
+ public:
+  ArmedProgram(const std::string& clockStart, bool movableClock = false,
+               const std::string& exe = ExeUnderTest()) {
+    const std::string helper = own_.Path("alarm_helper.exe");
+    if (!CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE))
+      throw std::runtime_error("cannot copy the helper");
+    AppUnderTest::Options options =
+        ProgramOptions(QuietStart(own_.Path("missing.wav"), helper), clockStart);
+    options.exePath = exe;
+    options.movableClock = movableClock;
+    app_ = std::make_unique<AppUnderTest>(options);
+    HWND box = WaitForControl(app_->MainWindow(), "cbProg");
+    if (!WaitFor([&] { return IsWindowVisible(app_->MainWindow()); }, 10000))
+      throw std::runtime_error("no window");
+    Click(box);
+    if (!WaitFor([&] { return IsChecked(box); }, 5000)) throw std::runtime_error("not armed");
+    // The window's first tick catches nothing up: it has ticked before any
+    // jump of the clock.
+    if (!WaitFor([&] { return !Clock().empty(); }, 3000)) throw std::runtime_error("no tick");
+  }
+
+  AppUnderTest& App() { return *app_; }
+  int Launches() const { return LinesIn(ReadWholeFile(own_.Path("launched.txt"))); }
+  std::string Clock() const { return TextOf(FindControl(app_->MainWindow(), "edtOrario")); }
+
+ private:
+  TempFolder own_;
+  std::unique_ptr<AppUnderTest> app_;
+};
+
+struct SleepCase {
+  const char* name;
+  const char* wake;  // the program's clock when the computer resumes
+  int launches;
+};
+
+class SleepingComputer : public testing::TestWithParam<SleepCase> {};
+
+TEST_P(SleepingComputer, AnAlarmSleptThroughFiresOnceOnlyWhenTheResumeIsInsideItsMinute) {
+  const SleepCase& c = GetParam();
+  ArmedProgram armed("2026-12-17 23:59:55", true);
+  AppUnderTest& app = armed.App();
+
+  const std::string proc = LinuxProcessFolder(app);
+  const std::string pid = proc.substr(std::string("Z:\\proc\\").size());
+  ASSERT_TRUE(RunLinuxCommand("kill -STOP " + pid));  // the computer goes to sleep
+  ASSERT_TRUE(WaitFor([&] { return LinuxState(proc) == 'T'; }, 3000)) << "not frozen";
+  ASSERT_EQ(AppLocalTime(app).wHour, 23) << "the start took too long for this clock";
+  app.SetClock(c.wake);  // the night passes; nothing of the program runs
+  ::Sleep(1500);
+  EXPECT_EQ(armed.Launches(), 0) << "fired while asleep";
+  ASSERT_TRUE(RunLinuxCommand("kill -CONT " + pid));  // it wakes
+  ASSERT_TRUE(WaitFor([&] { return LinuxState(proc) != 'T'; }, 3000)) << "still frozen";
+  Broadcast(app, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
+
+  if (c.launches) {
+    EXPECT_TRUE(WaitFor([&] { return armed.Launches() > 0; }, 10000))
+        << "not launched; the clock shows " << armed.Clock();
+  }
+  ::Sleep(3000);  // three more ticks
+  EXPECT_EQ(armed.Launches(), c.launches) << armed.Clock();
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2E, SleepingComputer,
+    testing::Values(SleepCase{"ResumeInsideTheMinute", "2026-12-18 00:00:04", 1},
+                    SleepCase{"ResumeAfterTheMinute", "2026-12-18 00:01:02", 0}),
+    [](const testing::TestParamInfo<SleepCase>& info) { return info.param.name; });
+
+TEST(ClockChange, TheDisplayShowsTheNewTimeAtOnce) {
+  ArmedProgram armed("2026-12-18 10:00:00", true);
+  // Just after a tick, so the next one is nearly a second away.
+  const std::string shown = armed.Clock();
+  ASSERT_TRUE(WaitFor([&] { return armed.Clock() != shown; }, 2000));
+  armed.App().SetClock("2026-12-18 14:30:20");
+  Broadcast(armed.App(), WM_TIMECHANGE, 0);
+  EXPECT_TRUE(WaitFor([&] { return armed.Clock().rfind("14:30:2", 0) == 0; }, 500))
+      << armed.Clock();
+}
+
+TEST(ClockChange, SetForwardIntoTheAlarmMinuteFiresOnce) {
+  ArmedProgram armed("2026-12-17 23:00:00", true);
+  armed.App().SetClock("2026-12-18 00:00:20");
+  Broadcast(armed.App(), WM_TIMECHANGE, 0);
+  EXPECT_TRUE(WaitFor([&] { return armed.Launches() > 0; }, 5000)) << armed.Clock();
+  ::Sleep(3000);
+  EXPECT_EQ(armed.Launches(), 1);
+}
+
+TEST(ClockChange, SetBackAcrossTheAlarmMinuteFiresAgain) {
+  ArmedProgram armed("2026-12-17 23:59:56", true);
+  ASSERT_TRUE(WaitFor([&] { return armed.Launches() == 1; }, 10000)) << armed.Clock();
+  armed.App().SetClock("2026-12-17 23:59:57");  // as when daylight saving time ends
+  Broadcast(armed.App(), WM_TIMECHANGE, 0);
+  EXPECT_TRUE(WaitFor([&] { return armed.Launches() == 2; }, 10000)) << armed.Clock();
+}
+
+// The test build notes every setting of the wake timer, with its due time
+// read back in local time, in its trace file.
+class WakeTimerTrace {
+ public:
+  explicit WakeTimerTrace(const AppUnderTest& app) : app_(app) {}
+  // The wake-timer lines written since the last call, without their times.
+  std::vector<std::string> NewLines() {
+    std::vector<std::string> lines;
+    const std::string text = app_.ReadFile("destolo-trace.txt");
+    for (size_t at = read_; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      std::string line = text.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      line = line.substr(line.find(' ') + 1);
+      if (line.find("WaitableTimer") != std::string::npos) lines.push_back(line);
+      read_ = at = end + 1;
+    }
+    return lines;
+  }
+
+ private:
+  const AppUnderTest& app_;
+  size_t read_ = 0;
+};
+
+// The wake-timer lines the trace gains within a second, and any that follow
+// at once.
+std::vector<std::string> NextLines(WakeTimerTrace& trace) {
+  std::vector<std::string> lines;
+  WaitFor([&] { return !(lines = trace.NewLines()).empty(); }, 1000);
+  for (bool more = true; more;) {  // and those that follow within 300 ms
+    ::Sleep(300);
+    std::vector<std::string> next = trace.NewLines();
+    lines.insert(lines.end(), next.begin(), next.end());
+    more = !next.empty();
+  }
+  return lines;
+}
+
+TEST(WakeTimer, IsDueAtTheNextAlarmAndCancelledWhenNothingIsArmed) {
+  if (ExeUnderTest() != DESTOLO_EXE) GTEST_SKIP() << "the traced build is this build's";
+  ArmedProgram armed("2026-12-18 06:00:00", true, DESTOLO_TRACED_EXE);
+  AppUnderTest& app = armed.App();
+  WakeTimerTrace trace(app);
+  using Lines = std::vector<std::string>;
+  // Armed at 6:00 for 0:0: the next start of that minute is tomorrow's.
+  Lines lines = NextLines(trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "SetWaitableTimer 2026-12-19 00:00:00");
+
+  // Entering the hour field disarms the sound and the program.
+  Click(FindControl(app.MainWindow(), "edtOra"));
+  EXPECT_EQ(NextLines(trace), (Lines{"CancelWaitableTimer"}));
+  PressKey(VK_HOME);
+  PressKey(VK_END, {VK_SHIFT});
+  TypeText("7\t");  // 7:0, still ahead today; leaving each time field sets the
+                    // timer again, for nothing armed: cancelled
+  EXPECT_EQ(NextLines(trace), (Lines{"CancelWaitableTimer"}));
+
+  HWND program = FindControl(app.MainWindow(), "cbProg");
+  Click(program);
+  EXPECT_EQ(NextLines(trace),
+            (Lines{"CancelWaitableTimer", "SetWaitableTimer 2026-12-18 07:00:00"}));
+  // A clock set past the alarm: tomorrow's.
+  app.SetClock("2026-12-18 08:00:00");
+  Broadcast(app, WM_TIMECHANGE, 0);
+  EXPECT_EQ(NextLines(trace), (Lines{"SetWaitableTimer 2026-12-19 07:00:00"}));
+  Broadcast(app, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);  // and again after a resume
+  EXPECT_EQ(NextLines(trace), (Lines{"SetWaitableTimer 2026-12-19 07:00:00"}));
+
+  Click(program);
+  EXPECT_EQ(NextLines(trace), (Lines{"CancelWaitableTimer"}));
+}
+
+}  // namespace
+}  // namespace e2e
