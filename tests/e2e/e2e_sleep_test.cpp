@@ -1,7 +1,7 @@
 // The real program across sleep and clock changes, and the wake timer it
-// sets. Sleep: its Linux process is frozen (SIGSTOP) across the alarm time,
-// as nothing runs while a computer sleeps, then let go and told of the
-// resume, as Windows tells every window. Clock changes: its faked clock is
+// sets. Sleep: its Linux process is frozen (SIGSTOP) while its clock moves
+// across the alarm time, as nothing runs while a computer sleeps, then let go
+// and told of the resume, as Windows tells every window. Clock changes: its faked clock is
 // moved while it runs, then it is told, as Windows tells every window. The
 // alarm is at 0:0 and launches the helper program.
 #include <gtest/gtest.h>
