@@ -10,6 +10,7 @@
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/e2e_tray_menu.h"
+#include "tests/e2e/e2e_waits.h"
 
 namespace e2e {
 namespace {
@@ -30,15 +31,6 @@ std::string Armed(const AppUnderTest& app) {
     armed += box.second;
   }
   return armed;
-}
-
-// Waits until the program has shown its window, with no message box open.
-void WaitShownQuietly(const AppUnderTest& app) {
-  ASSERT_TRUE(WaitFor(
-      [&] { return IsWindowVisible(app.MainWindow()) || !MessageBoxes(app.Pid()).empty(); }, 10000))
-      << "the main window never showed";
-  ASSERT_TRUE(MessageBoxes(app.Pid()).empty())
-      << "unexpected box: " << MessageBoxText(MessageBoxes(app.Pid())[0]);
 }
 
 // A sound and a program that exist, in a folder of the test's own.

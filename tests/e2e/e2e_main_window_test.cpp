@@ -4,6 +4,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_waits.h"
 
 namespace e2e {
 namespace {
@@ -14,15 +15,6 @@ AppUnderTest::Options DesignedStart() {
   Files files = ShippedLanguageFiles();
   files.emplace_back("opzioni.ini", OptionsFile("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
   return ProgramOptions(files);
-}
-
-// Waits until the program has shown its window, with no message box open.
-void WaitShownQuietly(const AppUnderTest& app) {
-  ASSERT_TRUE(WaitFor(
-      [&] { return IsWindowVisible(app.MainWindow()) || !MessageBoxes(app.Pid()).empty(); }, 10000))
-      << "the main window never showed";
-  ASSERT_TRUE(MessageBoxes(app.Pid()).empty())
-      << "unexpected box: " << MessageBoxText(MessageBoxes(app.Pid())[0]);
 }
 
 enum class Kind { GroupBox, Label, Edit, CheckBox, PushButton };

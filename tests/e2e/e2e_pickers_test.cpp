@@ -9,17 +9,10 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_waits.h"
 
 namespace e2e {
 namespace {
-
-void WaitShownQuietly(const AppUnderTest& app) {
-  ASSERT_TRUE(WaitFor(
-      [&] { return IsWindowVisible(app.MainWindow()) || !MessageBoxes(app.Pid()).empty(); }, 10000))
-      << "the main window never showed";
-  ASSERT_TRUE(MessageBoxes(app.Pid()).empty())
-      << "unexpected box: " << MessageBoxText(MessageBoxes(app.Pid())[0]);
-}
 
 // Clicks the button and waits for the file dialog it opens.
 HWND OpenDialogWith(const AppUnderTest& app, const char* button) {

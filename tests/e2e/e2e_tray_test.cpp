@@ -12,6 +12,7 @@
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/e2e_tray_menu.h"
+#include "tests/e2e/e2e_waits.h"
 
 namespace e2e {
 namespace {
@@ -20,14 +21,6 @@ const char kHint[] = "Destolo 2.1";
 
 AppUnderTest::Options QuietOptions() {
   return ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
-}
-
-void WaitShownQuietly(const AppUnderTest& app) {
-  ASSERT_TRUE(WaitFor(
-      [&] { return IsWindowVisible(app.MainWindow()) || !MessageBoxes(app.Pid()).empty(); }, 10000))
-      << "the main window never showed";
-  ASSERT_TRUE(MessageBoxes(app.Pid()).empty())
-      << "unexpected box: " << MessageBoxText(MessageBoxes(app.Pid())[0]);
 }
 
 LRESULT SendWithin(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
