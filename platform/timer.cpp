@@ -27,40 +27,38 @@ void TTimer::SetAlignedToSecond(bool aligned) {
   Update();
 }
 
-unsigned TTimer::NextDelay() const {
-  if (!aligned_) return interval_;
-  return 1000 - native::LocalTime().milliseconds + kAfterBoundary;
+unsigned TTimer::AlignedDelay(const native::SystemTime& now) {
+  return 1000 - now.milliseconds + kAfterBoundary;
 }
 
-void TTimer::Update() {
+int TTimer::SecondOfDay(const native::SystemTime& now) {
+  return (now.hour * 60 + now.minute) * 60 + now.second;
+}
+
+void TTimer::Update() { Restart(aligned_ ? AlignedDelay(native::LocalTime()) : interval_); }
+
+void TTimer::Restart(unsigned delay) {
   native::StopTimer(native_);
   native_ = nullptr;
-  if (enabled_ && interval_ > 0 && onTimer_) native_ = native::StartTimer(*this, NextDelay());
-}
-
-int TTimer::SecondOfDay() const {
-  const native::SystemTime now = native::LocalTime();
-  return (now.hour * 60 + now.minute) * 60 + now.second;
+  if (enabled_ && interval_ > 0 && onTimer_) native_ = native::StartTimer(*this, delay);
 }
 
 void TTimer::NativeClockChanged() {
   if (!aligned_) return;
+  const native::SystemTime now = native::LocalTime();
   // Windows may report one change twice (a resume, then the user's return):
-  // one tick per second is enough.
-  if (SecondOfDay() == lastTickSecond_) {
-    Update();
-    return;
-  }
-  // At once, yet from the message loop: the notice comes inside a message
-  // that Windows sends, where starting a program through the shell fails.
-  native::StopTimer(native_);
-  native_ = native::StartTimer(*this, 1);
+  // one tick per second is enough. Otherwise at once, yet from the message
+  // loop: the notice comes inside a message that Windows sends, where
+  // starting a program through the shell fails.
+  Restart(SecondOfDay(now) == lastTickSecond_ ? AlignedDelay(now) : 1);
 }
 
 void TTimer::NativeTick() {
   if (aligned_) {
-    lastTickSecond_ = SecondOfDay();  // only aligned timers hear of clock changes
-    Update();                         // before the handler, so ticks go on inside its modal boxes
+    // Restarted before the handler, so ticks go on inside its modal boxes.
+    const native::SystemTime now = native::LocalTime();
+    lastTickSecond_ = SecondOfDay(now);  // only aligned timers hear of clock changes
+    Restart(AlignedDelay(now));
   }
   Application->Guard([&] {
     if (onTimer_) onTimer_(this);

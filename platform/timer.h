@@ -22,9 +22,10 @@ class TTimer : public TComponent {
   void NativeClockChanged();
 
  private:
-  void Update();
-  unsigned NextDelay() const;
-  int SecondOfDay() const;
+  void Update();                 // restarts with the interval, or aligned
+  void Restart(unsigned delay);  // while enabled and handled
+  static unsigned AlignedDelay(const native::SystemTime& now);  // to just after the next second
+  static int SecondOfDay(const native::SystemTime& now);
   unsigned interval_ = 1000;
   bool enabled_ = true;
   bool aligned_ = false;

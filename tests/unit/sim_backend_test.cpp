@@ -289,6 +289,25 @@ TEST_F(SimTest, TicksAndPlayEndsRunInTimeOrderAcrossMidnight) {
                                            "tick 0:0:2.0"}));
 }
 
+TEST_F(SimTest, AClockChangeTicksAnAlignedTimerAtOnceButWakesNoDisabledOne) {
+  sim::SetTime(12, 0, 0);
+  TForm* form = ShownForm();
+  int ticks = 0, disabledTicks = 0;
+  auto* timer = new TTimer(form, "Timer1");
+  timer->SetAlignedToSecond(true);
+  timer->SetOnTimer([&](TObject*) { ++ticks; });
+  auto* disabled = new TTimer(form, "Timer2");
+  disabled->SetAlignedToSecond(true);
+  disabled->SetEnabled(false);
+  disabled->SetOnTimer([&](TObject*) { ++disabledTicks; });
+  sim::Advance(1200);
+  ASSERT_EQ(ticks, 1);
+  sim::ChangeClock(15, 30, 20);
+  sim::Advance(20);
+  EXPECT_EQ(ticks, 2) << "not at once";
+  EXPECT_EQ(disabledTicks, 0);
+}
+
 // ---- typing
 
 struct TypeCase {
