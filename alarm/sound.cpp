@@ -20,4 +20,5 @@ void TForm1::StopSound() {
     Application->ShowException(error);
   }
   SoundPlaying = false;
+  HoldWhileRinging(false);
 }

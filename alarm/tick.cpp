@@ -8,6 +8,10 @@ namespace {
 const char kShutdownPrivilege[] = "SeShutdownPrivilege";
 }  // namespace
 
+long long TForm1::MinuteStamp(const native::SystemTime& time) {
+  return (DateToDays(time.year, time.month, time.day) * 24LL + time.hour) * 60 + time.minute;
+}
+
 void TForm1::Timer1Timer(TObject*) {
   const native::SystemTime now = native::LocalTime();
   const std::string hour = IntToStr(now.hour);
@@ -16,22 +20,42 @@ void TForm1::Timer1Timer(TObject*) {
   edtOrario->SetText(hour + ":" + minute + ":" + second);
 
   // A tick that comes late, after second 0 of the alarm minute, still fires
-  // when the tick before it fell in another minute: second 0 was skipped.
-  // The window's first tick catches nothing up.
-  const int minuteOfDay = now.hour * 60 + now.minute;
-  const bool skippedSecondZero = LastTickMinute >= 0 && LastTickMinute != minuteOfDay;
-  LastTickMinute = minuteOfDay;
+  // when the tick before it fell in another minute, or on another day:
+  // second 0 was skipped. The window's first tick catches nothing up.
+  const long long thisMinute = MinuteStamp(now);
+  const bool skippedSecondZero = LastTickMinute >= 0 && LastTickMinute != thisMinute;
+  LastTickMinute = thisMinute;
+
+  // Once the alarm minute has been handled, fired or not, a resume's hold
+  // on the computer ends; also when the firing ends in an error.
+  struct AfterTick {
+    TForm1* form;
+    long long minute;
+    ~AfterTick() { form->EndAlarmMinuteHold(minute); }
+  } afterTick{this, thisMinute};
 
   // Texts, compared whole: "07" never matches hour 7.
   if (hour != AlarmHour || minute != AlarmMinute) return;
   if (second != "0" && !skippedSecondZero) return;
+  Fire();
+}
 
+void TForm1::Fire() {
+  // Tomorrow's wake first: a step below may raise, or wait in a box for a
+  // user who is asleep while the computer sleeps again.
+  UpdateWakeTimer();
+  // A computer that a timer woke has its display off and sleeps again soon.
+  KeepAwake1->Nudge(true);
+
+  struct Running {
+    int& count;
+    ~Running() { --count; }
+  } running{++FiringsRunning};
   // Each step reads its box when it runs: a message box of an earlier step
   // lets the user change them meanwhile.
   if (cbProg->Checked()) LaunchProgram();
   if (cbAllarme->Checked()) StartSound();
   if (IsWindowsNT()) RequestShutdownOrRestart();
-  UpdateWakeTimer();  // the minute has begun: the next wake-up is tomorrow's
 }
 
 void TForm1::LaunchProgram() {
@@ -51,9 +75,15 @@ void TForm1::StartSound() {
     Application->MessageBox(DialogStrings.string03);
   } else if (native::FileExists(SoundFile)) {
     MediaPlayer1->FileName = SoundFile;
-    MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
-    MediaPlayer1->Play();
+    try {
+      MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
+      MediaPlayer1->Play();
+    } catch (...) {
+      HoldWhileRinging(false);  // the failed open silenced a sound still ringing
+      throw;
+    }
     SoundPlaying = true;
+    HoldWhileRinging(true);
   } else {
     Application->MessageBox(DialogStrings.string04);
   }

@@ -1,6 +1,7 @@
-// Waking the computer for the alarm: while anything is armed, the wake timer
-// is set for the next start of the armed hour and minute, so an alarm fires
-// even when the computer sleeps through its time. The tick does the firing.
+// The computer and the alarm: while anything is armed, the wake timer is set
+// for the next alarm minute, so an alarm fires even when the computer sleeps
+// through its time, and the computer is kept awake while the alarm needs it.
+// The tick does the firing.
 #include "app/unit1.h"
 #include "platform/errors.h"
 #include "platform/sysutils.h"
@@ -18,14 +19,22 @@ bool MatchableNumber(const std::string& text, int limit, int& value) {
   return value >= 0 && value < limit && IntToStr(value) == text;
 }
 
+constexpr int kMinutesPerDay = 24 * 60;
+// After a resume this close to the alarm minute, the computer could sleep
+// again before it: Windows gives an unattended wake about two minutes.
+constexpr int kHoldBeforeAlarmSeconds = 120;
+
 }  // namespace
 
-void TForm1::UpdateWakeTimer() {
+bool TForm1::ArmedMinute(int& hour, int& minute) const {
   const bool armed =
       cbAllarme->Checked() || cbProg->Checked() || cbArresta->Checked() || cbRiavvia->Checked();
+  return armed && MatchableNumber(AlarmHour, 24, hour) && MatchableNumber(AlarmMinute, 60, minute);
+}
+
+void TForm1::UpdateWakeTimer() {
   int hour = 0, minute = 0;
-  if (WakeEnabled && armed && MatchableNumber(AlarmHour, 24, hour) &&
-      MatchableNumber(AlarmMinute, 60, minute)) {
+  if (WakeEnabled && ArmedMinute(hour, minute)) {
     WakeTimer1->WakeAt(hour, minute);
   } else {
     WakeTimer1->Cancel();
@@ -33,3 +42,37 @@ void TForm1::UpdateWakeTimer() {
 }
 
 void TForm1::FormClockChange(TObject*) { UpdateWakeTimer(); }
+
+// A resume takes seconds, from hibernation up to a minute, and the wake
+// comes a minute early; unless the program says it needs the computer, it
+// may sleep again before the alarm minute begins.
+void TForm1::FormResume(TObject*) {
+  int hour = 0, minute = 0;
+  if (!ArmedMinute(hour, minute)) return;
+  const native::SystemTime now = native::LocalTime();
+  const int nowMinute = now.hour * 60 + now.minute;
+  const int minutesAhead = (hour * 60 + minute - nowMinute + kMinutesPerDay) % kMinutesPerDay;
+  const int secondsAhead = minutesAhead * 60 - now.second;
+  if (secondsAhead <= 0 || secondsAhead >= kHoldBeforeAlarmSeconds) return;
+  AlarmMinuteHold = true;
+  AlarmMinuteHoldUntil = MinuteStamp(now) + minutesAhead;
+  UpdateKeepAwake();
+}
+
+void TForm1::EndAlarmMinuteHold(long long minute) {
+  // A clock set back leaves the alarm minute far ahead: nothing to wait for.
+  const bool before = minute < AlarmMinuteHoldUntil && AlarmMinuteHoldUntil - minute <= 2;
+  if (!AlarmMinuteHold || FiringsRunning > 0 || before) return;
+  AlarmMinuteHold = false;
+  UpdateKeepAwake();
+}
+
+void TForm1::HoldWhileRinging(bool ringing) {
+  RingingHold = ringing;
+  RingingHoldTimer->SetEnabled(ringing);  // enabling starts its hour anew
+  UpdateKeepAwake();
+}
+
+void TForm1::RingingHoldTimerTimer(TObject*) { HoldWhileRinging(false); }
+
+void TForm1::UpdateKeepAwake() { KeepAwake1->Hold(RingingHold || AlarmMinuteHold, RingingHold); }

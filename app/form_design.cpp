@@ -152,6 +152,13 @@ void TForm1::LoadDesign() {
   OpenDialog1->Filter = "Programma (*.exe) | *.exe";
 
   WakeTimer1 = new TWakeTimer(this, "WakeTimer1");
+  KeepAwake1 = new TKeepAwake(this, "KeepAwake1");
+  // A ringing alarm keeps the computer awake for an hour at most: a hold
+  // keeps a laptop with Modern Standby draining its battery even with the lid
+  // closed. The sound rings on whenever the computer is awake.
+  RingingHoldTimer = new TTimer(this, "RingingHoldTimer");
+  RingingHoldTimer->SetEnabled(false);
+  RingingHoldTimer->SetInterval(60 * 60 * 1000);
 
   CoolTrayIcon1 = new TCoolTrayIcon(this, "CoolTrayIcon1");
   CoolTrayIcon1->Hint = "Destolo 2.1";
@@ -181,8 +188,10 @@ void TForm1::BindEvents() {
   };
   OnCloseQuery = Handler(this, &TForm1::FormCloseQuery);
   OnClockChange = Handler(this, &TForm1::FormClockChange);
+  OnResume = Handler(this, &TForm1::FormResume);
   OnQueryEndSession = Handler(this, &TForm1::FormQueryEndSession);
   Timer1->SetOnTimer(Handler(this, &TForm1::Timer1Timer));
+  RingingHoldTimer->SetOnTimer(Handler(this, &TForm1::RingingHoldTimerTimer));
   CoolTrayIcon1->OnClick = Handler(this, &TForm1::CoolTrayIcon1Click);
   Visualizzafinestra1->OnClick = Handler(this, &TForm1::Visualizzafinestra1Click);
   Esci1->OnClick = Handler(this, &TForm1::Esci1Click);

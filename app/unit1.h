@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/inifiles.h"
+#include "platform/keepawake.h"
 #include "platform/mediaplayer.h"
 #include "platform/menus.h"
 #include "platform/timer.h"
@@ -46,7 +47,9 @@ class TForm1 : public TForm {
   TLabel* lbAllarme;
   TMenuItem* N3;
   TMenuItem* Lingua1;
-  TWakeTimer* WakeTimer1;  // wakes the computer for the alarm
+  TWakeTimer* WakeTimer1;    // wakes the computer for the alarm
+  TKeepAwake* KeepAwake1;    // keeps it awake while the alarm needs it
+  TTimer* RingingHoldTimer;  // ends that hold after an hour of ringing
 
   // Start-up, tray, hiding and exit (app/).
   void FormCreate(TObject* Sender);
@@ -59,6 +62,8 @@ class TForm1 : public TForm {
   // The alarm (alarm/).
   void Timer1Timer(TObject* Sender);
   void FormClockChange(TObject* Sender);
+  void FormResume(TObject* Sender);
+  void RingingHoldTimerTimer(TObject* Sender);
   void UpdateWakeTimer();
   bool IsWindowsNT();
   void MediaPlayer1Notify(TObject* Sender);
@@ -87,10 +92,17 @@ class TForm1 : public TForm {
   void LoadDesign();
   void BindEvents();
   void BuildLanguageMenu(const std::string& programFolder);
+  void Fire();
   void LaunchProgram();
   void StartSound();
   void RequestShutdownOrRestart();
   void StopSound();
+  void HoldWhileRinging(bool ringing);
+  void EndAlarmMinuteHold(long long minute);
+  void UpdateKeepAwake();
+  bool ArmedMinute(int& hour, int& minute) const;
+  // Minutes since 1970 in local time: the same minute a day later is another.
+  static long long MinuteStamp(const native::SystemTime& time);
   void WarnIfUnusable(TCheckBox* box, const std::string& file, const std::string& notChosen,
                       const std::string& missing);
   void DisarmIfUnusable(TCheckBox* box, TMenuItem* mark, const std::string& file);
@@ -101,8 +113,14 @@ class TForm1 : public TForm {
 
   std::unique_ptr<TIniFile> Ini;  // the INI file of the operation that is running
   bool SessionEnding = false;
-  bool WakeEnabled = true;  // the options file's "Wake", off only when it is 0
-  int LastTickMinute = -1;  // minute of the day of the last tick; none yet
+  bool WakeEnabled = true;        // the options file's "Wake", off only when it is 0
+  long long LastTickMinute = -1;  // minutes since 1970 of the last tick (local time); none yet
+  // What the computer is kept awake for: a ringing sound (with the display),
+  // and after a resume the alarm minute that is about to begin.
+  bool RingingHold = false;
+  bool AlarmMinuteHold = false;
+  long long AlarmMinuteHoldUntil = 0;  // the alarm minute, counted as LastTickMinute
+  int FiringsRunning = 0;              // a firing waits in a box: nested ticks run meanwhile
 };
 
 // State of the program that outlives its window.

@@ -190,6 +190,14 @@ void TForm::NativeClockChanged() {
   });
 }
 
+void TForm::NativeResumed() {
+  NativeClockChanged();
+  if (destroying_) return;
+  Application->Guard([&] {
+    if (OnResume) OnResume(this);
+  });
+}
+
 // ---- TApplication
 
 namespace {
@@ -271,13 +279,14 @@ void TApplication::ModalEnded(native::Handle owner) {
 
 void TApplication::MessageBox(const std::string& text) {
   native::Handle owner = BoxOwner();
-  native::ShowMessageBox(owner, text, Title, false);
+  native::ShowMessageBox(owner, text, Title, false, !native::ProgramIsForeground());
   ModalEnded(owner);
 }
 
 void TApplication::ShowException(const std::exception& error) {
   native::Handle owner = BoxOwner();
-  native::ShowMessageBox(owner, ErrorBoxText(error.what()), Title, true);
+  native::ShowMessageBox(owner, ErrorBoxText(error.what()), Title, true,
+                         !native::ProgramIsForeground());
   ModalEnded(owner);
 }
 

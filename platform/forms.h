@@ -32,6 +32,7 @@ class TForm : public TWinControl {
   TCloseQueryEvent OnCloseQuery;
   std::function<void(TMessage& message)> OnQueryEndSession;
   TNotifyEvent OnClockChange;  // after the window's timers have ticked anew
+  TNotifyEvent OnResume;       // the computer woke from sleep; after OnClockChange
 
   // The control that has the focus, or that gets it back when the window is
   // active again.
@@ -56,9 +57,11 @@ class TForm : public TWinControl {
   void NativeActivated();  // the window became active, or its own window got the focus
   void NativeTabKey(bool backward);
   intptr_t NativeQueryEndSession();
-  // The wall clock jumped: the user set it (WM_TIMECHANGE), or the computer
-  // woke from sleep (WM_POWERBROADCAST, resume).
+  // The wall clock jumped: the user set it (WM_TIMECHANGE).
   void NativeClockChanged();
+  // The computer woke from sleep (WM_POWERBROADCAST, resume): the clock
+  // jumped too.
+  void NativeResumed();
 
  private:
   std::vector<TWinControl*> TabList();

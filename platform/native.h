@@ -34,6 +34,9 @@ constexpr uint32_t kExitShutdown = 1;              // EWX_SHUTDOWN
 constexpr uint32_t kExitReboot = 2;                // EWX_REBOOT
 constexpr uint32_t kExitPowerOff = 8;              // EWX_POWEROFF
 constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
+constexpr uint32_t kSystemRequired = 0x1;          // ES_SYSTEM_REQUIRED
+constexpr uint32_t kDisplayRequired = 0x2;         // ES_DISPLAY_REQUIRED
+constexpr uint32_t kContinuous = 0x80000000;       // ES_CONTINUOUS
 
 enum class Kind { Form, GroupBox, Label, Edit, CheckBox, Button, MediaPlayer };
 
@@ -69,8 +72,15 @@ bool IsActiveWindow(Handle form);  // the active window of the program, hidden o
 void BringToFront(Handle form);
 bool StartedMinimized();  // the show state the process was started with
 
+// Does a window of this program have the foreground?
+bool ProgramIsForeground();
+
 // ---- modal boxes; each runs a nested message loop
-void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error);
+// A box that must be seen while the program is in the background (the user
+// is elsewhere, or the window is hidden in the tray) is shown above every
+// other window and asks for the foreground.
+void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
+                    bool topmost);
 
 struct OpenFileArgs {
   Handle owner = nullptr;
@@ -96,13 +106,21 @@ void PostDeferred(std::function<void()> call);
 Handle StartTimer(TTimer& timer, unsigned milliseconds);
 void StopTimer(Handle timer);
 
+struct SystemTime;
+
 // ---- waking the computer from sleep: a timer that wakes it at a moment of
-// local time, the start of hour:minute daysAhead days after today. Waking is
-// all it does; where Windows cannot wake for us, setting it does nothing.
+// local time, the start of hour:minute daysAhead days after the date of today
+// (a reading of LocalTime). Waking is all it does; where Windows cannot wake
+// for us, setting it does nothing.
 Handle WakeTimerCreate();
-void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute);
+void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute);
 void WakeTimerCancel(Handle timer);
 void WakeTimerDestroy(Handle timer);
+
+// ---- keeping the computer awake: SetThreadExecutionState's flags. Without
+// kContinuous the idle timers are reset once; with it the state holds until
+// the next call.
+void SetExecutionState(uint32_t flags);
 
 // ---- tray
 Handle TrayCreate(TCoolTrayIcon& icon);               // the icon's own hidden message window
@@ -141,6 +159,7 @@ std::vector<std::string> FindFiles(const std::string& pattern);  // names, every
 // ---- time, shell and session
 struct SystemTime {
   uint16_t hour, minute, second, milliseconds;
+  uint16_t year = 0, month = 0, day = 0;  // the date, month and day from 1
 };
 SystemTime LocalTime();
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,

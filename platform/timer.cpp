@@ -17,6 +17,11 @@ void TTimer::SetEnabled(bool enabled) {
   Update();
 }
 
+void TTimer::SetInterval(unsigned milliseconds) {
+  interval_ = milliseconds;
+  Update();
+}
+
 void TTimer::SetOnTimer(TNotifyEvent handler) {
   onTimer_ = std::move(handler);
   Update();

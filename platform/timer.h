@@ -11,7 +11,8 @@ class TTimer : public TComponent {
   ~TTimer() override;
 
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
+  void SetEnabled(bool enabled);  // enabling restarts the interval
+  void SetInterval(unsigned milliseconds);
   void SetOnTimer(TNotifyEvent handler);
   void SetAlignedToSecond(bool aligned);
 

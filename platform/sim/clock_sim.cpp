@@ -6,6 +6,7 @@
 
 #include "platform/forms.h"
 #include "platform/sim/world.h"
+#include "platform/sysutils.h"
 #include "platform/timer.h"
 
 using namespace sim::detail;
@@ -39,14 +40,13 @@ Handle WakeTimerCreate() {
   return AsHandle(id);
 }
 
-void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute) {
+void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute) {
   auto found = TheWorld().wakeTimers.find(Id(timer));
   if (found == TheWorld().wakeTimers.end()) return;
-  const uint64_t now = TheWorld().now;
-  const uint64_t startOfToday = now - (TheWorld().clockBase + now) % kDay;
+  const uint64_t day = DateToDays(today.year, today.month, today.day) + daysAhead;
   found->second.armed = true;
   found->second.at = {daysAhead, hour, minute};
-  found->second.due = startOfToday + daysAhead * kDay + (hour * 60ull + minute) * 60000;
+  found->second.due = day * kDay + (hour * 60ull + minute) * 60000;
 }
 
 void WakeTimerCancel(Handle timer) {
@@ -57,9 +57,35 @@ void WakeTimerCancel(Handle timer) {
 void WakeTimerDestroy(Handle timer) { TheWorld().wakeTimers.erase(Id(timer)); }
 
 SystemTime LocalTime() {
-  uint64_t ms = (TheWorld().clockBase + TheWorld().now) % kDay;
-  return SystemTime{static_cast<uint16_t>(ms / 3600000), static_cast<uint16_t>(ms / 60000 % 60),
-                    static_cast<uint16_t>(ms / 1000 % 60), static_cast<uint16_t>(ms % 1000)};
+  World& w = TheWorld();
+  const uint64_t wall = w.clockBase + w.now;
+  w.now += w.power.clockReadStep;
+  const uint64_t ms = wall % kDay;
+  int year, month, day;
+  DaysToDate(static_cast<int>(wall / kDay), year, month, day);
+  return SystemTime{static_cast<uint16_t>(ms / 3600000),
+                    static_cast<uint16_t>(ms / 60000 % 60),
+                    static_cast<uint16_t>(ms / 1000 % 60),
+                    static_cast<uint16_t>(ms % 1000),
+                    static_cast<uint16_t>(year),
+                    static_cast<uint16_t>(month),
+                    static_cast<uint16_t>(day)};
+}
+
+// Windows' SetThreadExecutionState, with the rules of "System Wake-up Events"
+// and of the function's own page on learn.microsoft.com: a request for the
+// system resets the idle timer (an unattended wake gets its two minutes
+// anew), a continuous one holds until the next continuous request, and a
+// request for the display turns it on.
+void SetExecutionState(uint32_t flags) {
+  Power& power = TheWorld().power;
+  power.requests.push_back(flags);
+  const bool wasHeld = power.held & kSystemRequired;
+  if (flags & kContinuous) power.held = flags & ~kContinuous;
+  if (flags & kDisplayRequired) power.displayOn = true;
+  const bool resetsIdle = (flags & kSystemRequired) || (wasHeld && !(power.held & kSystemRequired));
+  if (resetsIdle && power.unattendedUntil)
+    power.unattendedUntil = TheWorld().now + sim::detail::kUnattendedIdle;
 }
 
 }  // namespace native
@@ -93,9 +119,65 @@ void Tick(uintptr_t id) {
   auto found = TheWorld().timers.find(id);
   if (found == TheWorld().timers.end()) return;
   // Rescheduled before the handler runs: a nested loop inside it ticks on.
+  // A timer that came due several times while the computer slept ticks once
+  // (WM_TIMER is a flag, not a queue of messages).
   found->second.due += found->second.interval;
+  if (found->second.due <= TheWorld().now)
+    found->second.due = TheWorld().now + found->second.interval;
   found->second.order = NextOrder();
   found->second.timer->NativeTick();
+}
+
+// Windows tells every top-level window that the clock jumped, or that the
+// computer resumed, by a message it sends from another process.
+void BroadcastClockChange(bool resumed) {
+  std::vector<TForm*> forms;
+  for (auto& [id, node] : TheWorld().nodes) {
+    if (auto* form = ControlOf<TForm>(id)) forms.push_back(form);
+  }
+  TheWorld().inSentMessage = true;
+  for (TForm* form : forms) resumed ? form->NativeResumed() : form->NativeClockChanged();
+  TheWorld().inSentMessage = false;
+  sim::RunPending();
+}
+
+// "System Wake-up Events" on learn.microsoft.com: a computer that woke by
+// itself (a timer, not the power switch or the user) sets an unattended idle
+// timer of at least two minutes, sleeps again when it runs out unless a
+// program asked for the system, and keeps the display off meanwhile.
+void Resume(bool unattended) {
+  Power& power = TheWorld().power;
+  power.asleep = false;
+  power.unattendedUntil = unattended ? TheWorld().now + kUnattendedIdle : 0;
+  power.displayOn = !unattended;
+  BroadcastClockChange(true);
+}
+
+// When an unattended wake sleeps again; never while the system is held.
+uint64_t SleepsAt() {
+  const Power& power = TheWorld().power;
+  if (!power.unattendedUntil || (power.held & native::kSystemRequired)) return UINT64_MAX;
+  return power.unattendedUntil;
+}
+
+// The computer sleeps until limit: nothing runs, the clock goes on. An armed
+// wake timer that comes due meanwhile wakes it, and it resumes unattended
+// (true). Otherwise it is still asleep at limit (false).
+bool SleepUntil(uint64_t limit) {
+  World& w = TheWorld();
+  w.power.asleep = true;
+  uint64_t wake = UINT64_MAX;
+  for (auto& entry : w.wakeTimers) {
+    if (!entry.second.armed || entry.second.due <= w.clockBase + w.now) continue;
+    wake = std::min(wake, entry.second.due - w.clockBase);
+  }
+  if (wake == UINT64_MAX || wake + w.power.resumeDelay > limit) {
+    w.now = std::max(w.now, limit);
+    return false;
+  }
+  w.now = wake + w.power.resumeDelay;  // timers that came due meanwhile tick once, late
+  Resume(true);
+  return true;
 }
 
 }  // namespace
@@ -114,10 +196,21 @@ void RunPending() {
 }
 
 void Advance(uint32_t milliseconds) {
-  uint64_t target = TheWorld().now + milliseconds;
+  World& w = TheWorld();
+  uint64_t target = w.now + milliseconds;
   RunPending();
-  while (auto due = NextDue(target)) {
-    TheWorld().now = std::max(TheWorld().now, due->at);
+  while (true) {
+    if (w.power.asleep && !SleepUntil(target)) break;
+    auto due = NextDue(target);
+    const uint64_t sleepAt = SleepsAt();
+    if (sleepAt <= target && (!due || sleepAt <= due->at)) {
+      w.now = std::max(w.now, sleepAt);
+      ++w.power.sleptAgain;
+      w.power.asleep = true;
+      continue;
+    }
+    if (!due) break;
+    w.now = std::max(w.now, due->at);
     if (due->timer) {
       Tick(due->id);
     } else {
@@ -125,12 +218,14 @@ void Advance(uint32_t milliseconds) {
     }
     RunPending();
   }
-  TheWorld().now = std::max(TheWorld().now, target);  // a nested Advance may have gone further
+  w.now = std::max(w.now, target);  // a nested Advance may have gone further
 }
 
 void SetTime(int hour, int minute, int second, int milliseconds) {
-  uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 + milliseconds;
-  TheWorld().clockBase = (wanted % kDay + kDay - TheWorld().now % kDay) % kDay;
+  World& w = TheWorld();
+  const uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 + milliseconds;
+  const uint64_t startOfToday = (w.clockBase + w.now) / kDay * kDay;
+  w.clockBase = startOfToday + wanted % kDay - w.now;
 }
 
 void AdvanceTo(int hour, int minute, int second) {
@@ -148,36 +243,35 @@ std::optional<WakeTime> ArmedWakeTimer() {
   return std::nullopt;
 }
 
-namespace {
-// Windows tells every top-level window that the clock jumped, by a message
-// it sends from another process.
-void BroadcastClockChange() {
-  std::vector<TForm*> forms;
-  for (auto& [id, node] : TheWorld().nodes) {
-    if (auto* form = ControlOf<TForm>(id)) forms.push_back(form);
-  }
-  TheWorld().inSentMessage = true;
-  for (TForm* form : forms) form->NativeClockChanged();
-  TheWorld().inSentMessage = false;
-  RunPending();
-}
-}  // namespace
-
 uint32_t Sleep(uint32_t milliseconds) {
   World& w = TheWorld();
-  uint64_t wake = w.now + milliseconds;
-  for (auto& entry : w.wakeTimers) {
-    if (entry.second.armed && entry.second.due > w.now) wake = std::min(wake, entry.second.due);
+  const uint64_t start = w.now;
+  if (!SleepUntil(w.now + milliseconds)) {  // nothing woke it: the user does
+    w.now += w.power.resumeDelay;
+    Resume(false);
   }
-  const uint32_t slept = static_cast<uint32_t>(wake - w.now);
-  w.now = wake;  // timers that came due meanwhile fire once, late, when next time runs
-  BroadcastClockChange();
-  return slept;
+  return static_cast<uint32_t>(w.now - start);
 }
+
+void SetResumeDelay(uint32_t milliseconds) { TheWorld().power.resumeDelay = milliseconds; }
 
 void ChangeClock(int hour, int minute, int second) {
   SetTime(hour, minute, second);
-  BroadcastClockChange();
+  BroadcastClockChange(false);
 }
+
+void MoveClock(int64_t milliseconds) {
+  TheWorld().clockBase += milliseconds;
+  BroadcastClockChange(false);
+}
+
+void SetClockReadStep(uint32_t milliseconds) { TheWorld().power.clockReadStep = milliseconds; }
+
+const std::vector<uint32_t>& ExecutionStates() { return TheWorld().power.requests; }
+bool SystemHeld() { return TheWorld().power.held & native::kSystemRequired; }
+bool DisplayHeld() { return TheWorld().power.held & native::kDisplayRequired; }
+bool Asleep() { return TheWorld().power.asleep; }
+bool DisplayOn() { return TheWorld().power.displayOn; }
+int SleptAgain() { return TheWorld().power.sleptAgain; }
 
 }  // namespace sim

@@ -246,18 +246,21 @@ TMenuItem* FindItem(TMenuItem& root, const std::string& caption) {
 }
 
 bool ClickTray() {
+  UserPresent();
   Tray* tray = ShownTray();
   if (tray) tray->icon->NativeClick();
   return tray != nullptr;
 }
 
 bool DoubleClickTray() {
+  UserPresent();
   Tray* tray = ShownTray();
   if (tray) tray->icon->NativeDoubleClick();
   return tray != nullptr;
 }
 
 bool RightClickTray() {
+  UserPresent();
   Tray* tray = ShownTray();
   if (tray) tray->icon->NativeRightButton();
   return tray != nullptr;

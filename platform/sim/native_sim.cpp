@@ -8,6 +8,7 @@
 
 #include "platform/forms.h"
 #include "platform/sim/world.h"
+#include "platform/sysutils.h"
 
 namespace sim::detail {
 
@@ -152,6 +153,11 @@ void FocusLeavesChild(uintptr_t id) {
   if (node && node->parent && Within(TheWorld().focus, id)) SetFocusTo(node->parent);
 }
 
+void UserPresent() {
+  TheWorld().power.unattendedUntil = 0;
+  TheWorld().power.displayOn = true;
+}
+
 void Clicked(uintptr_t id) {
   if (auto* control = ControlOf<TWinControl>(id)) control->NativeClicked();
 }
@@ -177,6 +183,7 @@ auto Modal(native::Handle owner, Body body) {
   uintptr_t box = NewId();
   Activate(box);
   auto result = body();
+  UserPresent();  // somebody closed it
   --w.openBoxes;
   w.disabledOwners.erase(ownerTop);
   if (w.active == box) {
@@ -307,8 +314,11 @@ bool StartedMinimized() { return TheWorld().startedMinimized; }
 
 // ---- modal boxes
 
-void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error) {
-  sim::Box box{title, text, error, owner};
+bool ProgramIsForeground() { return TheWorld().active != 0; }
+
+void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
+                    bool topmost) {
+  sim::Box box{title, text, error, owner, topmost};
   TheWorld().boxes.push_back(box);
   auto handler = TheWorld().onBox;  // a copy: the handler may replace itself
   Modal(owner, [&] {
@@ -333,7 +343,7 @@ void Reset() {
   World& w = StoredWorld();
   std::filesystem::path old = w.root;
   w = World{};
-  w.clockBase = 12ull * 3600 * 1000;
+  w.clockBase = DateToDays(2026, 12, 17) * kDay + 12ull * 3600 * 1000;
   w.currentDir = "C:\\Users\\Test";
   std::string pattern = (std::filesystem::temp_directory_path() / "destolo-sim-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
@@ -370,6 +380,8 @@ Holdings Held() {
 }
 
 TForm* ActiveForm() { return ControlOf<TForm>(TheWorld().active); }
+
+void SwitchToAnotherProgram() { Deactivate(TheWorld().active); }
 
 Range Selection(TEdit& edit) {
   const Node* node = NodeOf(edit);

@@ -18,7 +18,7 @@ class TMenuItem;
 namespace sim {
 
 // ---- the world
-void Reset();        // new temp root, 12:00:00.000, no windows, empty records, default answers
+void Reset();  // new temp root, 2026-12-17 12:00:00.000, no windows, empty records, default answers
 std::string Root();  // the host folder that stands for the Windows drives
 // "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
 std::string HostPath(const std::string& windowsPath);
@@ -27,9 +27,9 @@ std::string ReadFile(const std::string& windowsPath);                      // ""
 void MakeDir(const std::string& windowsPath);
 void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile writes are refused
 
-// ---- time: a wall clock of one day; Advance runs every due tick, media end
+// ---- time: a wall clock with a date; Advance runs every due tick, media end
 // and queued call in time order, queued calls first.
-void SetTime(int hour, int minute, int second, int milliseconds = 0);  // runs nothing
+void SetTime(int hour, int minute, int second, int milliseconds = 0);  // same date; runs nothing
 void Advance(uint32_t milliseconds);
 void AdvanceTo(int hour, int minute, int second = 0);  // forward to that time of day
 void RunPending();                                     // queued calls only; time stands still
@@ -46,11 +46,29 @@ struct WakeTime {
 // cancelled or never set.
 std::optional<WakeTime> ArmedWakeTimer();
 // The computer sleeps for up to milliseconds: the clock moves on and nothing
-// runs. An armed wake timer that comes due meanwhile wakes it at its time.
-// Then every window hears of the resume. Returns how long it slept.
+// runs. An armed wake timer that comes due meanwhile wakes it at its time,
+// unattended (see below); otherwise the user wakes it at the end. Either way
+// the resume takes ResumeDelay, then every window hears of it. Returns how
+// long it slept, the resume included.
 uint32_t Sleep(uint32_t milliseconds);
+void SetResumeDelay(uint32_t milliseconds);  // default 0
 // The user sets the clock to another time of day; every window hears of it.
 void ChangeClock(int hour, int minute, int second);
+void MoveClock(int64_t milliseconds);  // the same, forward or back by that much, across days
+// The clock moves on by this much while it is read, as real time passes
+// between two readings.
+void SetClockReadStep(uint32_t milliseconds);
+
+// ---- staying awake. A computer that a timer woke, with nobody there, sleeps
+// again after two minutes with its display off, unless a program needs the
+// system (SetThreadExecutionState); any input from the scripted user (a click,
+// a key, closing a box) means somebody is there.
+const std::vector<uint32_t>& ExecutionStates();  // every request, in order
+bool SystemHeld();                               // a continuous request for the system is in force
+bool DisplayHeld();
+bool Asleep();  // it went to sleep again by itself and nothing woke it yet
+bool DisplayOn();
+int SleptAgain();  // how often an unattended wake ended in sleep
 
 // ---- native windows, one node each
 struct Node {
@@ -103,6 +121,9 @@ struct Range {
 };
 TControl* Focused();  // the control with the native focus, or null
 TForm* ActiveForm();  // the active window when it is a form of the program, or null
+// The user turns to another program's window: it takes the foreground, and
+// Windows lets no program take it back unless the user clicks one of its windows.
+void SwitchToAnotherProgram();
 Range Selection(TEdit& edit);
 bool IsVisible(TForm& form);
 void SetStartedMinimized(bool minimized);
@@ -112,6 +133,7 @@ struct Box {
   std::string title, text;
   bool error;
   native::Handle owner;
+  bool topmost;  // above every window, asking for the foreground
 };
 void OnBox(std::function<void(const Box&)> handler);  // default: close at once
 const std::vector<Box>& Boxes();                      // every box shown, in order

@@ -17,6 +17,7 @@ constexpr uint16_t kTab = 9, kSpace = 32, kEnd = 35, kHome = 36, kDelete = 46;
 // The mouse goes down on the control: its window is activated, then the
 // control takes the focus if it can. Returns whether the focus ended on it.
 bool MouseDown(TControl& control) {
+  UserPresent();
   Node* node = FindNode(Id(control.Handle()));
   if (!node) return false;
   uintptr_t id = node->id, form = TopOf(id);
@@ -125,6 +126,7 @@ void ClickInto(TEdit& edit, int caret) {
 }
 
 void Select(TEdit& edit, int start, int length) {
+  UserPresent();
   Node* node = FindNode(Id(edit.Handle()));
   if (!node) return;
   node->selStart = start;
@@ -133,6 +135,7 @@ void Select(TEdit& edit, int start, int length) {
 }
 
 void Type(const std::string& text) {
+  UserPresent();
   for (char c : text) {
     if (c == '\t') {
       PressKey(kTab);
@@ -157,6 +160,7 @@ void Type(const std::string& text) {
 }
 
 void PressKey(uint16_t virtualKey, bool shift) {
+  UserPresent();
   Node* node = FindNode(TheWorld().focus);
   if (!node) return;
   uintptr_t id = node->id;
@@ -172,6 +176,7 @@ void PressKey(uint16_t virtualKey, bool shift) {
 }
 
 void Paste(const std::string& text) {
+  UserPresent();
   Node* node = FocusedEdit();
   if (!node) return;
   ClampSelection(*node);

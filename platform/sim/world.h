@@ -13,6 +13,7 @@ class TTimer;
 namespace sim::detail {
 
 constexpr uint64_t kDay = 24ull * 60 * 60 * 1000;
+constexpr uint64_t kUnattendedIdle = 2 * 60 * 1000;  // Windows' default, its least
 
 struct Timer {
   TTimer* timer;
@@ -35,7 +36,19 @@ struct Device {
 struct WakeTimer {
   bool armed = false;
   sim::WakeTime at{};
-  uint64_t due = 0;  // virtual milliseconds, like World::now
+  uint64_t due = 0;  // wall-clock milliseconds, like clockBase + now: it follows clock changes
+};
+
+// Sleep, waking and what the program asked of them.
+struct Power {
+  std::vector<uint32_t> requests;  // each SetThreadExecutionState, in order
+  uint32_t held = 0;               // the flags of the last continuous request
+  bool asleep = false;
+  uint64_t unattendedUntil = 0;  // a timer woke the computer and nobody came: it sleeps then
+  bool displayOn = true;
+  uint32_t resumeDelay = 0;    // how long a resume takes
+  uint32_t clockReadStep = 0;  // how far the clock moves while it is read
+  int sleptAgain = 0;          // unattended wakes that ended in sleep
 };
 
 struct Tray {
@@ -48,7 +61,7 @@ struct World {
   std::filesystem::path root;
   std::string currentDir;
   uint64_t now = 0;        // virtual milliseconds since Reset
-  uint64_t clockBase = 0;  // time of day when now was 0
+  uint64_t clockBase = 0;  // wall clock when now was 0: milliseconds since 1970, local time
   uint64_t order = 0;
 
   std::map<uintptr_t, Node> nodes;
@@ -72,6 +85,7 @@ struct World {
   bool refusePlay = false;
 
   std::map<uintptr_t, WakeTimer> wakeTimers;
+  Power power;
   std::map<uintptr_t, Tray> trays;
   bool shellRunning = true;
   int menusOpened = 0;
@@ -113,6 +127,7 @@ bool DisabledByBox(uintptr_t form);  // an open modal box disables it
 void Activate(uintptr_t top);        // Windows' activation, with WM_ACTIVATE
 void SetFocusTo(uintptr_t id);       // Windows' SetFocus
 void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
+void UserPresent();                  // input from the user: no unattended wake any more
 bool TakesFocus(const Node& node);   // a control a mouse click gives the focus to
 
 // A full Windows path, "C:\a\b", resolved against the current folder.

@@ -144,7 +144,7 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TIMECHANGE: form->NativeClockChanged(); return 0;
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
-        form->NativeClockChanged();
+        form->NativeResumed();
       }
       return TRUE;
   }
@@ -462,9 +462,26 @@ bool StartedMinimized() {
 
 // ---- modal boxes
 
-void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error) {
-  MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(),
-              MB_OK | (error ? MB_ICONERROR : 0));
+bool ProgramIsForeground() {
+  DWORD process = 0;
+  HWND foreground = GetForegroundWindow();
+  return foreground && GetWindowThreadProcessId(foreground, &process) &&
+         process == GetCurrentProcessId();
+}
+
+void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
+                    bool topmost) {
+  // A program without the foreground cannot bring its windows to the front
+  // (the foreground lock), and a box whose owner is hidden in the tray has
+  // no taskbar button: only a top-most box is seen for sure.
+  const UINT flags =
+      MB_OK | (error ? MB_ICONERROR : 0) | (topmost ? MB_TOPMOST | MB_SETFOREGROUND : 0);
+#ifdef DESTOLO_TRACE
+  char line[64];
+  wsprintfA(line, "MessageBox flags=0x%X", flags);
+  trace::Line(line);
+#endif
+  MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(), flags);
 }
 
 bool OpenFileDialog(OpenFileArgs& args) {
@@ -569,12 +586,14 @@ void StopTimer(Handle timer) {
 
 Handle WakeTimerCreate() { return CreateWaitableTimerA(nullptr, TRUE, nullptr); }
 
-void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute) {
+void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute) {
   if (!timer) return;
   // The target as local time on its own date, then to UTC by the rules of
   // that date, so a change to or from daylight saving time in between counts.
-  SYSTEMTIME local;
-  ::GetLocalTime(&local);
+  SYSTEMTIME local{};
+  local.wYear = today.year;
+  local.wMonth = today.month;
+  local.wDay = today.day;
   local.wHour = static_cast<WORD>(hour);
   local.wMinute = static_cast<WORD>(minute);
   local.wSecond = local.wMilliseconds = 0;
@@ -615,6 +634,15 @@ void WakeTimerCancel(Handle timer) {
 
 void WakeTimerDestroy(Handle timer) {
   if (timer) ::CloseHandle(timer);
+}
+
+void SetExecutionState(uint32_t flags) {
+#ifdef DESTOLO_TRACE
+  char line[64];
+  wsprintfA(line, "SetThreadExecutionState 0x%08X", flags);
+  trace::Line(line);
+#endif
+  SetThreadExecutionState(flags);
 }
 
 // ---- tray
@@ -807,7 +835,7 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
 SystemTime LocalTime() {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
-  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, now.wYear, now.wMonth, now.wDay};
 }
 
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
@@ -828,6 +856,8 @@ static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery =
               kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
 static_assert(kExitShutdown == EWX_SHUTDOWN && kExitReboot == EWX_REBOOT &&
               kExitPowerOff == EWX_POWEROFF && kShowNormal == SW_SHOWNORMAL);
+static_assert(kSystemRequired == ES_SYSTEM_REQUIRED && kDisplayRequired == ES_DISPLAY_REQUIRED &&
+              kContinuous == ES_CONTINUOUS);
 static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
 static_assert(offsetof(TokenPrivileges, luid) == offsetof(TOKEN_PRIVILEGES, Privileges));
 static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "148 bytes");

@@ -1,7 +1,7 @@
 // Waking the computer for the alarm, and what a sleep or a clock change does
-// to firing: the wake timer follows the armed time and boxes, a resume or a
-// change inside the alarm minute fires once, one after it catches nothing up,
-// and a clock set back reaches the minute again.
+// to firing: the wake timer follows the armed time and boxes, a minute ahead
+// of the alarm; a resume or a change inside the alarm minute fires once, one
+// after it catches nothing up, and a clock set back reaches the minute again.
 #include <optional>
 
 #include "tests/unit/program_fixture.h"
@@ -13,6 +13,7 @@ using Wake = std::optional<sim::WakeTime>;
 // A tick "at once" after a jump comes through the message loop, after the
 // shortest interval a Windows timer has.
 constexpr uint32_t kAtOnce = 10;
+constexpr uint32_t kDay = 24 * 3600 * 1000;
 
 class WakeTest : public ProgramTest {
  protected:
@@ -41,7 +42,7 @@ class WakeTest : public ProgramTest {
   static size_t Fired() { return sim::Launches().size(); }
 };
 
-TEST_F(WakeTest, SetForTheNextStartOfTheArmedMinute) {
+TEST_F(WakeTest, SetAMinuteBeforeTheNextStartOfTheArmedMinute) {
   struct Case {
     const char* name;
     int h, m, s;
@@ -50,12 +51,13 @@ TEST_F(WakeTest, SetForTheNextStartOfTheArmedMinute) {
     Wake expected;
   };
   const Case cases[] = {
-      {"later today", 6, 0, 0, "7", "30", sim::WakeTime{0, 7, 30}},
-      {"earlier: tomorrow", 12, 0, 0, "7", "30", sim::WakeTime{1, 7, 30}},
-      {"a second before it", 7, 29, 59, "7", "30", sim::WakeTime{0, 7, 30}},
-      {"inside it: tomorrow", 7, 30, 0, "7", "30", sim::WakeTime{1, 7, 30}},
-      {"midnight from the evening", 23, 59, 30, "0", "0", sim::WakeTime{1, 0, 0}},
-      {"a time typed with a leading zero", 6, 0, 0, "07", "05", sim::WakeTime{0, 7, 5}},
+      {"later today", 6, 0, 0, "7", "30", sim::WakeTime{0, 7, 29}},
+      {"earlier: tomorrow", 12, 0, 0, "7", "30", sim::WakeTime{1, 7, 29}},
+      {"inside the minute before it: at its start", 7, 29, 0, "7", "30", sim::WakeTime{0, 7, 30}},
+      {"inside it: tomorrow", 7, 30, 0, "7", "30", sim::WakeTime{1, 7, 29}},
+      {"midnight from the evening", 23, 0, 0, "0", "0", sim::WakeTime{0, 23, 59}},
+      {"midnight from its last minute", 23, 59, 30, "0", "0", sim::WakeTime{1, 0, 0}},
+      {"a time typed with a leading zero", 6, 0, 0, "07", "05", sim::WakeTime{0, 7, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,25 +76,25 @@ TEST_F(WakeTest, SetForTheNextStartOfTheArmedMinute) {
 
 TEST_F(WakeTest, FollowsArmingDisarmingAndTheTimeEntered) {
   StartArmed(12, 0, 0);
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
   sim::Click(*Form1->cbProg);  // disarmed by its box
   EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt);
   sim::OnMenu([](TMenuItem&) { return Form1->AttivaArresta1; });
   sim::RightClickTray();  // the shutdown, from the tray
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
 
   // Entering the hour field disarms everything. The shutdown armed again
   // from the tray meanwhile wakes for the hour then left in the field.
   Form1->edtOra->SetFocus();
   EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt);
   sim::RightClickTray();
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
   sim::Click(*Form1->lbOrario);  // back to the window: the field has the focus again
   sim::Type("13");
   sim::Click(*Form1->cbRiavvia);  // leaves the field, and replaces the shutdown
   EXPECT_EQ(AlarmHour, "13");
   EXPECT_TRUE(Form1->cbRiavvia->Checked());
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{0, 13, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{0, 13, 29}));
 }
 
 TEST_F(WakeTest, AfterFiringTheNextWakeIsTomorrow) {
@@ -100,19 +102,26 @@ TEST_F(WakeTest, AfterFiringTheNextWakeIsTomorrow) {
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{0, 7, 30}));
   sim::Advance(2500);
   EXPECT_EQ(Fired(), 1u);
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
 }
 
 TEST_F(WakeTest, TheWakeTimerWakesTheComputerAndTheAlarmFiresOnce) {
   StartArmed(22, 0, 0);
   const uint32_t slept = sim::Sleep(24 * 3600 * 1000);  // the lid is closed for the night
-  EXPECT_EQ(slept, (9 * 60 + 30) * 60 * 1000u) << "woken at 7:30";
+  EXPECT_EQ(slept, (9 * 60 + 29) * 60 * 1000u) << "woken at 7:29";
+  sim::Advance(kAtOnce);
+  EXPECT_EQ(Form1->edtOrario->Text(), "7:29:0");
+  EXPECT_TRUE(sim::SystemHeld()) << "awake for the alarm minute, which is near";
+  sim::AdvanceTo(7, 30, 0);
   sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "7:30:0");
   EXPECT_EQ(Fired(), 1u);
+  EXPECT_FALSE(sim::SystemHeld()) << "nothing rings: the computer may sleep again";
   sim::Advance(5000);
   EXPECT_EQ(Fired(), 1u);
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
+  sim::Advance(3 * 60 * 1000);
+  EXPECT_TRUE(sim::Asleep()) << "nobody came: asleep two minutes after the firing";
 }
 
 TEST_F(WakeTest, WakeZeroInTheOptionsLeavesTheComputerAsleep) {
@@ -152,6 +161,20 @@ const JumpCase kJumps[] = {
     {"ResumeAfterTheMinute", 7, 29, 50, [] { sim::Sleep(80000); }, 0},
     {"ClockSetForwardIntoTheMinute", 7, 0, 0, [] { sim::ChangeClock(7, 30, 20); }, 1},
     {"ClockSetForwardPastTheMinute", 7, 0, 0, [] { sim::ChangeClock(7, 31, 0); }, 0},
+    // The alarm fires at 7:30; the lid is closed at 7:30:40 and opened the
+    // next day at 7:30:20: the same minute of another day.
+    {"ResumeADayLaterInsideTheMinute", 7, 29, 59,
+     [] {
+       sim::AdvanceTo(7, 30, 40);
+       sim::Sleep(kDay - 20000);
+     },
+     2},
+    {"ClockSetForwardByADayInsideTheMinute", 7, 29, 59,
+     [] {
+       sim::AdvanceTo(7, 30, 30);
+       sim::MoveClock(kDay);
+     },
+     2},
     {"ClockSetToSecondZeroTwiceInOneSecond", 7, 0, 0,
      [] {
        sim::ChangeClock(7, 30, 0);
@@ -164,11 +187,73 @@ const JumpCase kJumps[] = {
 INSTANTIATE_TEST_SUITE_P(Wake, JumpTest, ::testing::ValuesIn(kJumps),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A firing that stops in a box or an error has set tomorrow's wake already:
+// a box waits for a user who is asleep while the computer sleeps again.
+TEST_F(WakeTest, AFiringThatEndsInABoxOrAnErrorStillWakesTomorrow) {
+  const struct {
+    const char* name;
+    std::function<void()> arm;
+    const char* box;
+  } cases[] = {
+      {"a sound that the player cannot open",
+       [] {
+         sim::Click(*Form1->cbAllarme);
+         SoundFile = "C:\\Media\\ring.ogg";  // chosen with the all-files filter
+         sim::WriteFile(SoundFile, "OggS");
+       },
+       "The specified device is not open or is not recognized by MCI."},
+      {"a program gone missing",
+       [] {
+         sim::Click(*Form1->cbProg);
+         SoftwareFile = "C:\\Tools\\gone.exe";
+       },
+       "EN-string02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Reset();
+    SetUp();
+    sim::SetTime(7, 29, 58);
+    Start();
+    EnterTime("7", "30");
+    c.arm();
+    std::optional<uint32_t> slept;
+    sim::OnBox([&](const sim::Box& box) {
+      EXPECT_EQ(box.text, c.box);
+      if (!slept) slept = sim::Sleep(kDay);  // nobody answers; the computer sleeps
+    });
+    sim::Advance(2500);
+    ASSERT_TRUE(slept.has_value()) << "the firing showed its box";
+    const native::SystemTime woken = native::LocalTime();
+    EXPECT_EQ(woken.hour * 60 + woken.minute, 7 * 60 + 29) << "woken the next morning";
+    EXPECT_LT(*slept, kDay);
+    sim::OnBox(nullptr);
+    Application->ReleaseForms();
+  }
+}
+
+// The wake timer is set from one reading of the clock: one taken in the last
+// instant of the evening, and a second one just after midnight, would put
+// the wake a day late.
+TEST_F(WakeTest, ArmedInTheLastInstantBeforeMidnightWakesTheNextMorning) {
+  StartArmed(23, 0, 0);
+  sim::Click(*Form1->cbProg);  // disarmed
+  sim::SetTime(23, 59, 59, 995);
+  sim::SetClockReadStep(10);  // midnight passes while the clock is read
+  sim::Click(*Form1->cbProg);
+  sim::SetClockReadStep(0);
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
+  sim::Sleep(kDay);
+  const native::SystemTime woken = native::LocalTime();
+  EXPECT_EQ(woken.hour * 60 + woken.minute, 7 * 60 + 29) << "woken this morning";
+  EXPECT_EQ(woken.day, 18);
+}
+
 TEST_F(WakeTest, ClockSetBackAcrossTheMinuteFiresAgain) {
   StartArmed(7, 29, 58);
   sim::Advance(2500);
   ASSERT_EQ(Fired(), 1u);
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
   sim::ChangeClock(7, 29, 50);  // as on the night daylight saving time ends, by the hour
   sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "7:29:50");
@@ -183,7 +268,7 @@ TEST_F(WakeTest, AClockChangeShowsTheNewTimeAtOnce) {
   sim::ChangeClock(15, 45, 10);
   sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "15:45:10");
-  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 30}));
+  EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
 }
 
 }  // namespace
