@@ -1,26 +1,17 @@
 // The headless backend's clock: a virtual wall clock, timers, and the queue of
-// posted calls, run in time order by sim::Advance.
+// posted calls, run in time order by sim::Advance; the computer's sleep and
+// changes of the clock.
 #include <algorithm>
 #include <optional>
 #include <tuple>
 
 #include "platform/forms.h"
-#include "platform/sim/world.h"
+#include "platform/sim/backend_sim.h"
 #include "platform/timer.h"
 
 using namespace sim::detail;
 
 namespace native {
-
-// ---- message loop
-
-void RunMessageLoop() { sim::RunPending(); }
-bool ProcessMessages() {
-  sim::RunPending();
-  return !TheWorld().quit;
-}
-void QuitMessageLoop() { TheWorld().quit = true; }
-void PostDeferred(std::function<void()> call) { TheWorld().deferred.push_back(std::move(call)); }
 
 // ---- timers
 
@@ -32,29 +23,6 @@ Handle StartTimer(TTimer& timer, unsigned milliseconds) {
 }
 
 void StopTimer(Handle timer) { TheWorld().timers.erase(Id(timer)); }
-
-Handle WakeTimerCreate() {
-  uintptr_t id = NewId();
-  TheWorld().wakeTimers[id] = {};
-  return AsHandle(id);
-}
-
-void WakeTimerSet(Handle timer, int daysAhead, int hour, int minute) {
-  auto found = TheWorld().wakeTimers.find(Id(timer));
-  if (found == TheWorld().wakeTimers.end()) return;
-  const uint64_t now = TheWorld().now;
-  const uint64_t startOfToday = now - (TheWorld().clockBase + now) % kDay;
-  found->second.armed = true;
-  found->second.at = {daysAhead, hour, minute};
-  found->second.due = startOfToday + daysAhead * kDay + (hour * 60ull + minute) * 60000;
-}
-
-void WakeTimerCancel(Handle timer) {
-  auto found = TheWorld().wakeTimers.find(Id(timer));
-  if (found != TheWorld().wakeTimers.end()) found->second.armed = false;
-}
-
-void WakeTimerDestroy(Handle timer) { TheWorld().wakeTimers.erase(Id(timer)); }
 
 SystemTime LocalTime() {
   uint64_t ms = (TheWorld().clockBase + TheWorld().now) % kDay;
@@ -140,13 +108,6 @@ void AdvanceTo(int hour, int minute, int second) {
 }
 
 bool QuitRequested() { return TheWorld().quit; }
-
-std::optional<WakeTime> ArmedWakeTimer() {
-  for (auto& entry : TheWorld().wakeTimers) {
-    if (entry.second.armed) return entry.second.at;
-  }
-  return std::nullopt;
-}
 
 namespace {
 // Windows tells every top-level window that the clock jumped, by a message
