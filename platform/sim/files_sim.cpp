@@ -1,11 +1,11 @@
 // The headless backend's files: Windows paths on a host folder, found whatever
-// their letter case, and profile (INI) files read and written like Windows'
-// profile functions do.
+// their letter case, profile (INI) files read and written like Windows'
+// profile functions do, the file dialog, and the shell's launches, recorded.
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "platform/sim/world.h"
+#include "platform/sim/backend_sim.h"
 
 namespace fs = std::filesystem;
 using namespace sim::detail;
@@ -342,3 +342,50 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
 }
 
 }  // namespace native
+
+// ---- the file dialog
+
+namespace native {
+
+bool OpenFileDialog(OpenFileArgs& args) {
+  TheWorld().fileDialogs.push_back(args);
+  auto handler = TheWorld().onFileDialog;
+  return Modal(args.owner, [&] { return handler ? handler(args) : false; });
+}
+
+}  // namespace native
+
+namespace sim {
+
+void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler) {
+  TheWorld().onFileDialog = std::move(handler);
+}
+const std::vector<native::OpenFileArgs>& FileDialogs() { return TheWorld().fileDialogs; }
+
+}  // namespace sim
+
+// ---- shell
+
+namespace {
+const native::Handle kDesktop = reinterpret_cast<native::Handle>(0x8010);
+}  // namespace
+
+namespace native {
+
+void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
+                 const char* parameters, const std::string& directory, int showCommand) {
+  // Inside a message another process sent, the shell cannot start anything.
+  if (TheWorld().inSentMessage) return;
+  TheWorld().launches.push_back({owner, verb, file, parameters ? parameters : "",
+                                 parameters == nullptr, directory, showCommand});
+}
+
+Handle DesktopWindow() { return kDesktop; }
+
+}  // namespace native
+
+namespace sim {
+
+const std::vector<Launch>& Launches() { return TheWorld().launches; }
+
+}  // namespace sim

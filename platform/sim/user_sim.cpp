@@ -1,9 +1,9 @@
 // The headless backend's scripted user: mouse clicks, typing, keys and
-// pasting, acting through the model of windows and focus in native_sim.cpp.
+// pasting, acting through the model of windows and focus in forms_sim.cpp.
 #include <algorithm>
 
 #include "platform/forms.h"
-#include "platform/sim/world.h"
+#include "platform/sim/backend_sim.h"
 
 using namespace sim::detail;
 using sim::Node;

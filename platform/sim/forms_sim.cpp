@@ -1,49 +1,10 @@
-// The headless backend: windows are plain nodes, time is virtual, and the user
-// is a script. This file holds the world, windows and focus, and modal boxes;
-// user_sim.cpp the scripted user; clock_sim.cpp the clock, timers and posted
-// calls; files_sim.cpp the file system and profiles; devices_sim.cpp media,
-// tray, shell and session.
+// The simulated half of the forms and controls: the model of Windows' windows,
+// activation and focus, message boxes, the message loop, and the tests'
+// queries of them.
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/forms.h"
-#include "platform/sim/world.h"
-#include "platform/sysutils.h"
-
-namespace sim::detail {
-
-namespace {
-bool started = false;
-
-World& StoredWorld() {
-  // Never freed: the application object releases its forms at exit, after
-  // other statics are gone, and they still call in.
-  static World* world = new World;
-  return *world;
-}
-}  // namespace
-
-World& TheWorld() {
-  if (!started) sim::Reset();
-  return StoredWorld();
-}
-
-uintptr_t NewId() {
-  static uintptr_t last = 0x10000;
-  return last += 4;
-}
-
-uint64_t NextOrder() { return ++TheWorld().order; }
-
-void Post(std::function<void()> call) { TheWorld().pending.push_back(std::move(call)); }
-
-Node* FindNode(uintptr_t id) {
-  auto& nodes = TheWorld().nodes;
-  auto found = nodes.find(id);
-  return found == nodes.end() ? nullptr : &found->second;
-}
-
-}  // namespace sim::detail
+#include "platform/sim/backend_sim.h"
 
 using namespace sim::detail;
 using sim::Node;
@@ -166,34 +127,6 @@ bool TakesFocus(const Node& node) {
   using native::Kind;
   return (node.kind == Kind::Button || node.kind == Kind::CheckBox || node.kind == Kind::Edit) &&
          Showing(node.id) && EnabledChain(node.id);
-}
-
-// Runs body while a modal box owned by owner is open. The box disables its
-// owner's window and becomes the active window, with the focus on its button.
-// When it closes, it enables its owner, even one that an outer box still
-// holds disabled, and when it is still the active window it activates the
-// owner, hidden or not: so Windows ends a dialog.
-template <class Body>
-auto Modal(native::Handle owner, Body body) {
-  World& w = TheWorld();
-  uintptr_t ownerTop = TopOf(Id(owner));
-  ++w.openBoxes;
-  if (ownerTop) w.disabledOwners.insert(ownerTop);
-  if (Within(w.focus, ownerTop)) w.focus = 0;  // a disabled window loses the focus
-  uintptr_t box = NewId();
-  Activate(box);
-  auto result = body();
-  UserPresent();  // somebody closed it
-  --w.openBoxes;
-  w.disabledOwners.erase(ownerTop);
-  if (w.active == box) {
-    if (FindNode(ownerTop)) {
-      Activate(ownerTop);
-    } else {
-      Deactivate(box);
-    }
-  }
-  return result;
 }
 
 }  // namespace sim::detail
@@ -327,36 +260,19 @@ void ShowMessageBox(Handle owner, const std::string& text, const std::string& ti
   });
 }
 
-bool OpenFileDialog(OpenFileArgs& args) {
-  TheWorld().fileDialogs.push_back(args);
-  auto handler = TheWorld().onFileDialog;
-  return Modal(args.owner, [&] { return handler ? handler(args) : false; });
+// ---- message loop
+
+void RunMessageLoop() { sim::RunPending(); }
+bool ProcessMessages() {
+  sim::RunPending();
+  return !TheWorld().quit;
 }
+void QuitMessageLoop() { TheWorld().quit = true; }
+void PostDeferred(std::function<void()> call) { TheWorld().deferred.push_back(std::move(call)); }
 
 }  // namespace native
 
 namespace sim {
-
-void Reset() {
-  bool first = !started;
-  started = true;
-  World& w = StoredWorld();
-  std::filesystem::path old = w.root;
-  w = World{};
-  w.clockBase = DateToDays(2026, 12, 17) * kDay + 12ull * 3600 * 1000;
-  w.currentDir = "C:\\Users\\Test";
-  std::string pattern = (std::filesystem::temp_directory_path() / "destolo-sim-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  w.root = pattern;
-  MakeFolders();
-  std::error_code ignored;
-  if (!old.empty()) std::filesystem::remove_all(old, ignored);
-  if (first)
-    std::atexit([] {
-      std::error_code e;
-      std::filesystem::remove_all(StoredWorld().root, e);
-    });
-}
 
 // ---- nodes and queries
 
@@ -398,9 +314,5 @@ void SetStartedMinimized(bool minimized) { TheWorld().startedMinimized = minimiz
 void OnBox(std::function<void(const Box&)> handler) { TheWorld().onBox = std::move(handler); }
 const std::vector<Box>& Boxes() { return TheWorld().boxes; }
 int OpenBoxes() { return TheWorld().openBoxes; }
-void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler) {
-  TheWorld().onFileDialog = std::move(handler);
-}
-const std::vector<native::OpenFileArgs>& FileDialogs() { return TheWorld().fileDialogs; }
 
 }  // namespace sim

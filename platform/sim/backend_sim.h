@@ -1,4 +1,11 @@
-// The state of the headless backend, shared by its source files.
+// The headless backend's shared state, the world, and what several of its
+// files need. Windows are plain nodes, time is virtual, and the user is a
+// script. Each file beside this one is the simulated half of the platform
+// component of the same name, as in platform/win32: forms_sim.cpp the model of
+// windows, activation and focus, message boxes and the message loop;
+// timer_sim.cpp the virtual clock and timers; tray_sim.cpp; mediaplayer_sim.cpp;
+// power_sim.cpp the wake timer and the session; files_sim.cpp files, folders,
+// profiles, the file dialog and the shell. user_sim.cpp is the scripted user.
 #pragma once
 #include <deque>
 #include <filesystem>
@@ -118,13 +125,14 @@ T* ControlOf(uintptr_t id) {
   return node ? dynamic_cast<T*>(node->control) : nullptr;
 }
 
-// The model of windows, activation and focus (native_sim.cpp).
+// The model of windows, activation and focus (forms_sim.cpp).
 uintptr_t TopOf(uintptr_t id);                  // the top-level window of a window
 bool Within(uintptr_t id, uintptr_t ancestor);  // the window or one of its parents
 bool Showing(uintptr_t id);          // it and its parents visible, its window not minimised
 bool EnabledChain(uintptr_t id);     // it and its parents enabled
 bool DisabledByBox(uintptr_t form);  // an open modal box disables it
 void Activate(uintptr_t top);        // Windows' activation, with WM_ACTIVATE
+void Deactivate(uintptr_t top);      // the active window went away
 void SetFocusTo(uintptr_t id);       // Windows' SetFocus
 void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
 void UserPresent();                  // input from the user: no unattended wake any more
@@ -138,5 +146,38 @@ std::string FileKey(const std::string& windowsPath);
 uint32_t PositionOf(const Device& device);
 void EndPlay(uint32_t deviceId);  // a play reached the end of its file
 void MakeFolders();               // the folders every fresh world has
+
+// Sleep and resume (power_sim.cpp).
+void BroadcastClockChange(bool resumed);  // every window hears of it
+uint64_t SleepsAt();                      // when an unattended wake ends; never: UINT64_MAX
+bool SleepUntil(uint64_t limit);          // true: a wake timer woke it before limit
+
+// Runs body while a modal box owned by owner is open. The box disables its
+// owner's window and becomes the active window, with the focus on its button.
+// When it closes, it enables its owner, even one that an outer box still
+// holds disabled, and when it is still the active window it activates the
+// owner, hidden or not: so Windows ends a dialog.
+template <class Body>
+auto Modal(native::Handle owner, Body body) {
+  World& w = TheWorld();
+  uintptr_t ownerTop = TopOf(Id(owner));
+  ++w.openBoxes;
+  if (ownerTop) w.disabledOwners.insert(ownerTop);
+  if (Within(w.focus, ownerTop)) w.focus = 0;  // a disabled window loses the focus
+  uintptr_t box = NewId();
+  Activate(box);
+  auto result = body();
+  UserPresent();  // somebody closed it
+  --w.openBoxes;
+  w.disabledOwners.erase(ownerTop);
+  if (w.active == box) {
+    if (FindNode(ownerTop)) {
+      Activate(ownerTop);
+    } else {
+      Deactivate(box);
+    }
+  }
+  return result;
+}
 
 }  // namespace sim::detail

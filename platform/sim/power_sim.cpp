@@ -1,0 +1,245 @@
+// The simulated half of the wake timer, of keeping awake, sleep and resume,
+// and of the session: the version, the
+// token and shutdown calls, recorded, and the end of a session.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/forms.h"
+#include "platform/sim/backend_sim.h"
+#include "platform/sysutils.h"
+#include "platform/tray.h"
+
+using namespace sim::detail;
+
+namespace native {
+
+Handle WakeTimerCreate() {
+  uintptr_t id = NewId();
+  TheWorld().wakeTimers[id] = {};
+  return AsHandle(id);
+}
+
+void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute) {
+  auto found = TheWorld().wakeTimers.find(Id(timer));
+  if (found == TheWorld().wakeTimers.end()) return;
+  const uint64_t day = DateToDays(today.year, today.month, today.day) + daysAhead;
+  found->second.armed = true;
+  found->second.at = {daysAhead, hour, minute};
+  found->second.due = day * kDay + (hour * 60ull + minute) * 60000;
+}
+
+void WakeTimerCancel(Handle timer) {
+  auto found = TheWorld().wakeTimers.find(Id(timer));
+  if (found != TheWorld().wakeTimers.end()) found->second.armed = false;
+}
+
+void WakeTimerDestroy(Handle timer) { TheWorld().wakeTimers.erase(Id(timer)); }
+
+// Windows' SetThreadExecutionState, with the rules of "System Wake-up Events"
+// and of the function's own page on learn.microsoft.com: a request for the
+// system resets the idle timer (an unattended wake gets its two minutes
+// anew), a continuous one holds until the next continuous request, and a
+// request for the display turns it on.
+void SetExecutionState(uint32_t flags) {
+  Power& power = TheWorld().power;
+  power.requests.push_back(flags);
+  const bool wasHeld = power.held & kSystemRequired;
+  if (flags & kContinuous) power.held = flags & ~kContinuous;
+  if (flags & kDisplayRequired) power.displayOn = true;
+  const bool released = wasHeld && !(power.held & kSystemRequired);
+  if (((flags & kSystemRequired) || released) && power.unattendedUntil) {
+    power.unattendedUntil = TheWorld().now + kUnattendedIdle;
+  }
+}
+
+}  // namespace native
+
+// ---- sleep and resume
+
+namespace sim::detail {
+
+void BroadcastClockChange(bool resumed) {
+  // Windows tells every top-level window, by a message it sends from
+  // another process.
+  std::vector<TForm*> forms;
+  for (auto& [id, node] : TheWorld().nodes) {
+    if (auto* form = ControlOf<TForm>(id)) forms.push_back(form);
+  }
+  TheWorld().inSentMessage = true;
+  for (TForm* form : forms) resumed ? form->NativeResumed() : form->NativeClockChanged();
+  TheWorld().inSentMessage = false;
+  sim::RunPending();
+}
+
+namespace {
+// "System Wake-up Events" on learn.microsoft.com: a computer that woke by
+// itself (a timer, not the power switch or the user) sets an unattended idle
+// timer of at least two minutes, sleeps again when it runs out unless a
+// program asked for the system, and keeps the display off meanwhile.
+void Resume(bool unattended) {
+  Power& power = TheWorld().power;
+  power.asleep = false;
+  power.unattendedUntil = unattended ? TheWorld().now + kUnattendedIdle : 0;
+  power.displayOn = !unattended;
+  BroadcastClockChange(true);
+}
+}  // namespace
+
+uint64_t SleepsAt() {
+  const Power& power = TheWorld().power;
+  if (!power.unattendedUntil || (power.held & native::kSystemRequired)) return UINT64_MAX;
+  return power.unattendedUntil;
+}
+
+// The computer sleeps until limit: nothing runs, the clock goes on. An armed
+// wake timer that comes due meanwhile wakes it, and it resumes unattended.
+bool SleepUntil(uint64_t limit) {
+  World& w = TheWorld();
+  w.power.asleep = true;
+  uint64_t wake = UINT64_MAX;
+  for (auto& entry : w.wakeTimers) {
+    if (!entry.second.armed || entry.second.due <= w.clockBase + w.now) continue;
+    wake = std::min(wake, entry.second.due - w.clockBase);
+  }
+  if (wake == UINT64_MAX || wake + w.power.resumeDelay > limit) {
+    w.now = std::max(w.now, limit);
+    return false;
+  }
+  w.now = wake + w.power.resumeDelay;  // timers that came due meanwhile tick once, late
+  Resume(true);
+  return true;
+}
+
+}  // namespace sim::detail
+
+namespace sim {
+
+std::optional<WakeTime> ArmedWakeTimer() {
+  for (auto& entry : TheWorld().wakeTimers) {
+    if (entry.second.armed) return entry.second.at;
+  }
+  return std::nullopt;
+}
+
+uint32_t Sleep(uint32_t milliseconds) {
+  World& w = TheWorld();
+  const uint64_t start = w.now;
+  if (!SleepUntil(w.now + milliseconds)) {  // nothing woke it: the user does
+    w.now += w.power.resumeDelay;
+    Resume(false);
+  }
+  return static_cast<uint32_t>(w.now - start);
+}
+
+void SetResumeDelay(uint32_t milliseconds) { TheWorld().power.resumeDelay = milliseconds; }
+
+const std::vector<uint32_t>& ExecutionStates() { return TheWorld().power.requests; }
+bool SystemHeld() { return TheWorld().power.held & native::kSystemRequired; }
+bool DisplayHeld() { return TheWorld().power.held & native::kDisplayRequired; }
+bool Asleep() { return TheWorld().power.asleep; }
+bool DisplayOn() { return TheWorld().power.displayOn; }
+int SleptAgain() { return TheWorld().power.sleptAgain; }
+
+}  // namespace sim
+
+// ---- session
+
+namespace {
+
+const native::Handle kToken = reinterpret_cast<native::Handle>(0x8020);
+constexpr uint32_t kShutdownLuid = 19;  // SE_SHUTDOWN_PRIVILEGE
+constexpr uint32_t kNeedsPrivilege =
+    native::kExitShutdown | native::kExitReboot | native::kExitPowerOff;
+
+void Log(const std::string& call) { TheWorld().sessionCalls.push_back(call); }
+
+}  // namespace
+
+namespace native {
+
+bool QueryVersion(OsVersionInfo& info) {
+  if (info.size != sizeof(OsVersionInfo)) return false;
+  bool nt = TheWorld().platformNT;
+  info.majorVersion = nt ? 10 : 4;
+  info.minorVersion = nt ? 0 : 10;
+  info.buildNumber = nt ? 19045 : 2222;
+  info.platformId = nt ? 2 : 1;  // VER_PLATFORM_WIN32_NT : VER_PLATFORM_WIN32_WINDOWS
+  std::fill(std::begin(info.servicePack), std::end(info.servicePack), '\0');
+  return true;
+}
+
+// Windows 9x has no tokens: these calls fail there.
+bool OpenOwnToken(uint32_t access, Handle& token) {
+  Log("OpenProcessToken " + std::to_string(access));
+  if (!TheWorld().platformNT) return false;
+  token = kToken;
+  return true;
+}
+
+bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid) {
+  Log("LookupPrivilegeValue " + name + (systemName ? std::string(" on ") + systemName : ""));
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (!TheWorld().platformNT || lower != "seshutdownprivilege") return false;
+  luid = Luid{kShutdownLuid, 0};
+  return true;
+}
+
+bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+                      uint32_t bufferLength, TokenPrivileges*, uint32_t* returnLength) {
+  Log("AdjustTokenPrivileges count=" + std::to_string(newState.privilegeCount) +
+      " attributes=" + std::to_string(newState.attributes) +
+      " length=" + std::to_string(bufferLength) + (disableAll ? " disableAll" : ""));
+  if (!TheWorld().platformNT || token != kToken) return false;
+  if (returnLength) *returnLength = 0;
+  if (disableAll) {
+    TheWorld().shutdownEnabled = false;
+  } else if (newState.privilegeCount >= 1 && newState.luid.lowPart == kShutdownLuid &&
+             newState.luid.highPart == 0) {
+    TheWorld().shutdownEnabled = (newState.attributes & native::kPrivilegeEnabled) != 0;
+  }
+  return true;
+}
+
+void CloseKernelHandle(Handle handle) {
+  if (handle) Log("CloseHandle");
+}
+
+bool RequestExitWindows(uint32_t flags, uint32_t) {
+  Log("ExitWindowsEx " + std::to_string(flags));
+  // On NT, shutting down or restarting needs the privilege enabled; logging off does not.
+  return !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
+}
+
+}  // namespace native
+
+namespace sim {
+
+bool EndSession(bool anotherProgramRefuses) {
+  std::vector<uintptr_t> forms, trays;
+  for (auto& [id, node] : TheWorld().nodes) {
+    if (!node.parent) forms.push_back(id);
+  }
+  for (auto& entry : TheWorld().trays) trays.push_back(entry.first);
+  bool agreed = true;
+  for (uintptr_t id : forms) {
+    if (auto* form = ControlOf<TForm>(id)) agreed = form->NativeQueryEndSession() != 0 && agreed;
+  }
+  for (uintptr_t id : trays) {
+    auto found = TheWorld().trays.find(id);
+    if (found != TheWorld().trays.end())
+      agreed = found->second.icon->NativeQueryEndSession() != 0 && agreed;
+  }
+  bool ending = agreed && !anotherProgramRefuses;
+  for (uintptr_t id : forms) {
+    if (ControlOf<TForm>(id)) Application->NativeEndSession(ending);
+  }
+  return ending;
+}
+
+void SetPlatformNT(bool nt) { TheWorld().platformNT = nt; }
+const std::vector<std::string>& SessionCalls() { return TheWorld().sessionCalls; }
+bool ShutdownPrivilegeEnabled() { return TheWorld().shutdownEnabled; }
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+// The Windows backend's state and the helpers its files share.
+#include "platform/win32/backend_win32.h"
+
+namespace native::win32 {
+
+State state;
+
+Window* Find(HWND hwnd) {
+  auto it = state.windows.find(hwnd);
+  return it == state.windows.end() ? nullptr : &it->second;
+}
+
+// The clock icon at a size, loaded once for the whole run.
+HICON AppIcon(int size) {
+  HICON& icon = state.icons[size];
+  if (!icon) {
+    icon = static_cast<HICON>(
+        LoadImageA(state.instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+  }
+  return icon;
+}
+
+void Register(const char* name, WNDPROC proc, UINT style) {
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(state.instance, name, &existing)) return;
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  cls.style = style;
+  cls.lpfnWndProc = proc;
+  cls.hInstance = state.instance;
+  cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  cls.hIcon = AppIcon(GetSystemMetrics(SM_CXICON));
+  cls.hIconSm = AppIcon(GetSystemMetrics(SM_CXSMICON));
+  cls.lpszClassName = name;
+  RegisterClassExA(&cls);
+}
+
+}  // namespace native::win32

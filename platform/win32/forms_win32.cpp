@@ -1,0 +1,405 @@
+// The Windows half of the forms and controls: window procedures, windows and
+// controls, message boxes and the message loop.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/win32/backend_win32.h"
+#ifdef DESTOLO_TRACE
+#include "platform/win32/trace.h"
+#endif
+
+using namespace native::win32;
+
+namespace native {
+namespace {
+
+constexpr char kNameProperty[] = "VclName";  // lets tests and tools find a control by name
+
+std::string TextOf(HWND hwnd) {
+  std::string text(GetWindowTextLengthA(hwnd) + 1, '\0');
+  text.resize(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size())));
+  return text;
+}
+
+// ---- window procedures
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCDESTROY) state.windows.erase(hwnd);
+  auto* form = Component<TForm>(hwnd);
+  if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_COMMAND: {
+      HWND child = reinterpret_cast<HWND>(lParam);
+      if (HIWORD(wParam) == BN_CLICKED) {
+        if (auto* control = Component<TWinControl>(child)) control->NativeClicked();
+      } else if (HIWORD(wParam) == EN_CHANGE && child != state.textBeingSet) {
+        if (auto* edit = Component<TEdit>(child)) edit->NativeTextChanged(TextOf(child));
+      }
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      Window* child = Find(reinterpret_cast<HWND>(lParam));
+      if (child && child->kind == Kind::Edit) {  // the disabled clock display
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ACTIVATE:
+      // The window puts the focus back into its control itself; only when it
+      // has none to take it does the window keep the focus, as by default.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+        form->NativeActivated();
+        if (GetFocus() && IsChild(hwnd, GetFocus())) return 0;
+      }
+      break;
+    case WM_SETFOCUS: form->NativeFocused(); return 0;
+    case WM_CLOSE: form->NativeCloseRequest(); return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        form->NativeMinimizeRequest();
+        return 0;
+      }
+      break;
+    case WM_QUERYENDSESSION: return form->NativeQueryEndSession();
+    case WM_ENDSESSION: Application->NativeEndSession(wParam != 0); return 0;
+    case WM_TIMECHANGE: form->NativeClockChanged(); return 0;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) {
+        form->NativeResumed();
+      }
+      return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Standard controls, subclassed to report focus and keys, and group boxes to
+// pass their children's notifications on to the window. Everything else, and
+// everything once the component is gone, goes to the control's own procedure,
+// which frees its state on WM_DESTROY and WM_NCDESTROY.
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  if (msg == WM_NCDESTROY) {
+    state.windows.erase(hwnd);
+    RemoveWindowSubclass(hwnd, ControlProc, 0);
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+  }
+  Window* window = Find(hwnd);
+  TControl* control = window ? window->control : nullptr;
+  if (!control) return DefSubclassProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_SETFOCUS: {
+      LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+      if (auto* windowed = dynamic_cast<TWinControl*>(control)) windowed->NativeFocused();
+      return result;
+    }
+    case WM_KEYDOWN:
+      if (auto* edit = dynamic_cast<TEdit*>(control)) {
+        uint16_t key = static_cast<uint16_t>(wParam);
+        if (!edit->NativeKeyDown(key)) return 0;
+        wParam = key;
+      }
+      break;
+    case WM_CHAR:
+      if (auto* edit = dynamic_cast<TEdit*>(control)) {
+        char key = static_cast<char>(wParam);
+        if (!edit->NativeKeyPress(key)) return 0;
+        wParam = static_cast<unsigned char>(key);
+      }
+      break;
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      if (window->kind == Kind::GroupBox) {
+        return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
+      }
+      break;
+    case WM_ERASEBKGND:
+      if (window->kind == Kind::GroupBox) {  // the standard group box leaves it unpainted
+        RECT area;
+        GetClientRect(hwnd, &area);
+        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+      }
+      break;
+    case WM_PRINTCLIENT:
+      // A themed check box or button inside a group box first has the group
+      // box paint itself into the child's DC. Wine's group box leaves its bold
+      // font selected there, and the child's caption came out bold and cut
+      // off; nothing the group box selects may outlive its own painting.
+      if (window->kind == Kind::GroupBox) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        const int saved = SaveDC(dc);
+        LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        RestoreDC(dc, saved);
+        return result;
+      }
+      break;
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+// The layout is designed for 96 pixels per inch; at other densities every
+// position, size and font grows with it, so nothing is clipped or blurred.
+int Scaled(int designed) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return pixelsPerInch;
+  }();
+  return MulDiv(designed, dpi, 96);
+}
+
+void MakeFonts(const WindowSpec& form) {
+  if (state.regularFont) return;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);  // the visual-style controls the manifest asks for
+  auto make = [&](int weight) {
+    return CreateFontA(-Scaled(form.fontHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, form.fontName.c_str());
+  };
+  state.regularFont = make(FW_NORMAL);
+  state.boldFont = make(FW_BOLD);
+}
+
+HWND CreateForm(const WindowSpec& spec) {
+  MakeFonts(spec);
+  Register(spec.className.c_str(), FormProc);
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  RECT outer{0, 0, Scaled(spec.width), Scaled(spec.height)};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  // Where designed, but moved in as far as needed to stay whole on the screen.
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = std::max<int>(work.left, std::min<int>(spec.left, work.right - width));
+  const int top = std::max<int>(work.top, std::min<int>(spec.top, work.bottom - height));
+  return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, left, top, width,
+                         height, nullptr, nullptr, state.instance, nullptr);
+}
+
+// A label keeps its designed size, but grows when its caption needs more
+// room, so a translated caption is never cut off.
+void GrowToFit(HWND label, const std::string& text) {
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  SIZE needed{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT now;
+  GetClientRect(label, &now);
+  if (needed.cx > now.right) {
+    SetWindowPos(label, nullptr, 0, 0, needed.cx, now.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+HWND CreateChild(HWND parent, const WindowSpec& spec) {
+  const char* cls = "BUTTON";
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  switch (spec.kind) {
+    case Kind::GroupBox: style |= BS_GROUPBOX | WS_CLIPCHILDREN; break;
+    case Kind::Label:
+      cls = "STATIC";
+      style |= SS_LEFT;
+      break;
+    case Kind::Edit:
+      cls = "EDIT";
+      style |= WS_TABSTOP | ES_AUTOHSCROLL;
+      exStyle = WS_EX_CLIENTEDGE;
+      break;
+    case Kind::CheckBox: style |= WS_TABSTOP | BS_CHECKBOX; break;
+    case Kind::Button: style |= WS_TABSTOP | BS_PUSHBUTTON; break;
+    case Kind::MediaPlayer:
+      Register(spec.className.c_str(), PlayerProc);
+      cls = spec.className.c_str();
+      break;
+    case Kind::Form: break;
+  }
+  if (spec.visible) style |= WS_VISIBLE;
+  if (!spec.enabled) style |= WS_DISABLED;
+  HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, Scaled(spec.left),
+                              Scaled(spec.top), Scaled(spec.width), Scaled(spec.height), parent,
+                              nullptr, state.instance, nullptr);
+  SendMessageA(hwnd, WM_SETFONT,
+               reinterpret_cast<WPARAM>(spec.bold ? state.boldFont : state.regularFont), 0);
+  if (spec.kind == Kind::Edit && spec.maxLength > 0)
+    SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
+  return hwnd;
+}
+
+}  // namespace
+
+// ---- windows and controls
+
+Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec) {
+  HWND hwnd =
+      spec.kind == Kind::Form ? CreateForm(spec) : CreateChild(static_cast<HWND>(parent), spec);
+  if (!hwnd) return nullptr;
+  state.windows[hwnd] = Window{&control, spec.kind};
+  if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
+    SetWindowSubclass(hwnd, ControlProc, 0, 0);
+  }
+  if (spec.kind == Kind::Label) GrowToFit(hwnd, spec.text);
+  SetPropA(hwnd, kNameProperty,
+           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
+  return hwnd;
+}
+
+void DestroyNativeWindow(Handle window) {
+  HWND hwnd = static_cast<HWND>(window);
+  Window* found = Find(hwnd);
+  if (!found) return;
+  found->control = nullptr;  // its component is going: messages from now on reach no component
+  if (auto atom = reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty))) {
+    GlobalDeleteAtom(static_cast<ATOM>(atom));
+  }
+  ::DestroyWindow(hwnd);
+}
+
+void SetText(Handle window, const std::string& text) {
+  HWND hwnd = static_cast<HWND>(window);
+  state.textBeingSet = hwnd;
+  SetWindowTextA(hwnd, text.c_str());
+  state.textBeingSet = nullptr;
+  Window* found = Find(hwnd);
+  if (found && found->kind == Kind::Label) GrowToFit(hwnd, text);
+}
+
+void SetChecked(Handle window, bool checked) {
+  SendMessageA(static_cast<HWND>(window), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void SetEnabled(Handle window, bool enabled) { EnableWindow(static_cast<HWND>(window), enabled); }
+
+void FocusWindow(Handle window) {
+  if (GetFocus() != window) ::SetFocus(static_cast<HWND>(window));
+}
+
+void SelectAll(Handle edit) { SendMessageA(static_cast<HWND>(edit), EM_SETSEL, 0, -1); }
+
+bool MouseButtonDown() {
+  return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
+}
+
+void ShowForm(Handle form, Show how) {
+  HWND hwnd = static_cast<HWND>(form);
+  switch (how) {
+    case Show::Hide: ::ShowWindow(hwnd, SW_HIDE); break;
+    case Show::Normal: ::ShowWindow(hwnd, IsIconic(hwnd) ? SW_RESTORE : SW_SHOWNORMAL); break;
+    case Show::Minimized: ::ShowWindow(hwnd, SW_MINIMIZE); break;
+  }
+}
+
+bool IsMinimized(Handle form) { return IsIconic(static_cast<HWND>(form)); }
+
+bool IsActiveWindow(Handle form) { return form && GetActiveWindow() == form; }
+
+void BringToFront(Handle form) {
+  HWND hwnd = static_cast<HWND>(form);
+  SetForegroundWindow(hwnd);
+  BringWindowToTop(hwnd);
+}
+
+bool StartedMinimized() {
+  STARTUPINFOA info{};
+  info.cb = sizeof info;
+  GetStartupInfoA(&info);
+  if (!(info.dwFlags & STARTF_USESHOWWINDOW)) return false;
+  WORD show = info.wShowWindow;
+  return show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE;
+}
+
+// ---- modal boxes
+
+bool ProgramIsForeground() {
+  DWORD process = 0;
+  HWND foreground = GetForegroundWindow();
+  return foreground && GetWindowThreadProcessId(foreground, &process) &&
+         process == GetCurrentProcessId();
+}
+
+void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
+                    bool topmost) {
+  // A program without the foreground cannot bring its windows to the front
+  // (the foreground lock), and a box whose owner is hidden in the tray has
+  // no taskbar button: only a top-most box is seen for sure.
+  const UINT flags =
+      MB_OK | (error ? MB_ICONERROR : 0) | (topmost ? MB_TOPMOST | MB_SETFOREGROUND : 0);
+#ifdef DESTOLO_TRACE
+  char line[64];
+  wsprintfA(line, "MessageBox flags=0x%X", flags);
+  trace::Line(line);
+#endif
+  MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(), flags);
+}
+
+// ---- message loop
+
+namespace {
+
+void Dispatch(MSG& msg) {
+  // The Tab key moves the focus in our own tab order, with its reactions.
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+    if (auto* form = Component<TForm>(GetAncestor(msg.hwnd, GA_ROOT))) {
+      form->NativeTabKey(GetKeyState(VK_SHIFT) < 0);
+      return;
+    }
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+// Only between two messages of the main loop does no handler run: modal
+// boxes run loops of their own, which never get this far.
+void RunDeferred() {
+  while (!state.deferred.empty()) {
+    auto call = std::move(state.deferred.front());
+    state.deferred.pop_front();
+    call();
+  }
+}
+
+}  // namespace
+
+void RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    Dispatch(msg);
+    RunDeferred();
+  }
+}
+
+bool ProcessMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    Dispatch(msg);
+    RunDeferred();
+  }
+  RunDeferred();
+  return true;
+}
+
+void QuitMessageLoop() { PostQuitMessage(0); }
+
+void PostDeferred(std::function<void()> call) {
+  state.deferred.push_back(std::move(call));
+  PostMessageA(Utility(), WM_NULL, 0, 0);  // wakes the loop
+}
+
+}  // namespace native

@@ -1,0 +1,123 @@
+// The Windows half of the wake timer, and the session calls: the version, the
+// process token's privileges, and ending or restarting Windows.
+#include <windows.h>
+
+#include <cstddef>
+
+#include "platform/win32/backend_win32.h"
+#ifdef DESTOLO_TRACE
+#include "platform/win32/trace.h"
+#endif
+
+namespace native {
+
+// ---- waking the computer
+
+Handle WakeTimerCreate() { return CreateWaitableTimerA(nullptr, TRUE, nullptr); }
+
+void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute) {
+  if (!timer) return;
+  // The target as local time on its own date, then to UTC by the rules of
+  // that date, so a change to or from daylight saving time in between counts.
+  SYSTEMTIME local{};
+  local.wYear = today.year;
+  local.wMonth = today.month;
+  local.wDay = today.day;
+  local.wHour = static_cast<WORD>(hour);
+  local.wMinute = static_cast<WORD>(minute);
+  local.wSecond = local.wMilliseconds = 0;
+  FILETIME day;
+  SystemTimeToFileTime(&local, &day);
+  ULARGE_INTEGER moved{{day.dwLowDateTime, day.dwHighDateTime}};
+  moved.QuadPart += daysAhead * 24ULL * 60 * 60 * 10000000;  // 100 ns steps
+  day = {moved.LowPart, moved.HighPart};
+  SYSTEMTIME target, utc;
+  FILETIME due;
+  if (!FileTimeToSystemTime(&day, &target) ||
+      !TzSpecificLocalTimeToSystemTime(nullptr, &target, &utc) ||
+      !SystemTimeToFileTime(&utc, &due)) {
+    return;
+  }
+  LARGE_INTEGER when;
+  when.LowPart = due.dwLowDateTime;
+  when.HighPart = static_cast<LONG>(due.dwHighDateTime);
+  // With a power plan that allows no wake timers Windows still sets it, and
+  // says so; the alarm then fires when the computer is next awake, as before.
+  SetWaitableTimer(timer, &when, 0, nullptr, nullptr, TRUE);
+#ifdef DESTOLO_TRACE
+  SYSTEMTIME shown;  // the due time as set, back in local time
+  SystemTimeToTzSpecificLocalTime(nullptr, &utc, &shown);
+  char text[64];
+  wsprintfA(text, "SetWaitableTimer %04u-%02u-%02u %02u:%02u:%02u", shown.wYear, shown.wMonth,
+            shown.wDay, shown.wHour, shown.wMinute, shown.wSecond);
+  trace::Line(text);
+#endif
+}
+
+void WakeTimerCancel(Handle timer) {
+#ifdef DESTOLO_TRACE
+  trace::Line("CancelWaitableTimer");
+#endif
+  if (timer) CancelWaitableTimer(timer);
+}
+
+void WakeTimerDestroy(Handle timer) {
+  if (timer) ::CloseHandle(timer);
+}
+
+// ---- keeping the computer awake
+
+static_assert(kSystemRequired == ES_SYSTEM_REQUIRED && kDisplayRequired == ES_DISPLAY_REQUIRED &&
+              kContinuous == ES_CONTINUOUS);
+
+void SetExecutionState(uint32_t flags) {
+#ifdef DESTOLO_TRACE
+  char line[64];
+  wsprintfA(line, "SetThreadExecutionState 0x%08X", flags);
+  trace::Line(line);
+#endif
+  SetThreadExecutionState(flags);
+}
+
+// ---- session
+
+static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery == TOKEN_QUERY &&
+              kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
+static_assert(kExitShutdown == EWX_SHUTDOWN && kExitReboot == EWX_REBOOT &&
+              kExitPowerOff == EWX_POWEROFF);
+static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
+static_assert(offsetof(TokenPrivileges, luid) == offsetof(TOKEN_PRIVILEGES, Privileges));
+static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "148 bytes");
+
+bool QueryVersion(OsVersionInfo& info) {
+  return GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info));
+}
+
+bool OpenOwnToken(uint32_t access, Handle& token) {
+  HANDLE handle = nullptr;
+  bool opened = ::OpenProcessToken(GetCurrentProcess(), access, &handle);
+  token = handle;
+  return opened;
+}
+
+bool LookupPrivilege(const char* systemName, const std::string& name, Luid& luid) {
+  return LookupPrivilegeValueA(systemName, name.c_str(), reinterpret_cast<LUID*>(&luid));
+}
+
+bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newState,
+                      uint32_t bufferLength, TokenPrivileges* previousState,
+                      uint32_t* returnLength) {
+  TokenPrivileges copy = newState;  // Windows takes it as writable
+  return ::AdjustTokenPrivileges(static_cast<HANDLE>(token), disableAll,
+                                 reinterpret_cast<TOKEN_PRIVILEGES*>(&copy), bufferLength,
+                                 reinterpret_cast<TOKEN_PRIVILEGES*>(previousState),
+                                 reinterpret_cast<DWORD*>(returnLength));
+}
+
+void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
+
+bool RequestExitWindows(uint32_t flags, uint32_t reserved) {
+  return ::ExitWindowsEx(flags, reserved);
+}
+
+}  // namespace native

@@ -1,0 +1,61 @@
+// The Windows half of the timer: SetTimer on a hidden message window, which
+// also wakes the message loop for deferred calls, and the time of day.
+#include <windows.h>
+
+#include "platform/timer.h"
+#include "platform/win32/backend_win32.h"
+
+using namespace native::win32;
+
+namespace native {
+namespace {
+
+constexpr char kUtilityClass[] = "DestoloUtility";
+
+LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_TIMER) {
+    auto it = state.timers.find(wParam);
+    if (it != state.timers.end()) it->second->NativeTick();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+namespace win32 {
+
+HWND Utility() {
+  if (!state.utility) {
+    Register(kUtilityClass, UtilityProc);
+    state.utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    state.instance, nullptr);
+  }
+  return state.utility;
+}
+
+}  // namespace win32
+
+// ---- timers
+
+Handle StartTimer(TTimer& timer, unsigned milliseconds) {
+  UINT_PTR id = state.nextTimerId++;
+  state.timers[id] = &timer;
+  SetTimer(Utility(), id, milliseconds, nullptr);
+  return reinterpret_cast<Handle>(id);
+}
+
+void StopTimer(Handle timer) {
+  auto id = reinterpret_cast<UINT_PTR>(timer);
+  if (!id) return;
+  KillTimer(Utility(), id);
+  state.timers.erase(id);
+}
+
+SystemTime LocalTime() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, now.wYear, now.wMonth, now.wDay};
+}
+
+}  // namespace native

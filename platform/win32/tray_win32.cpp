@@ -1,0 +1,122 @@
+// The Windows half of the tray icon: Shell_NotifyIconA with a hidden window
+// of the icon's own, and its menu.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "platform/menus.h"
+#include "platform/tray.h"
+#include "platform/win32/backend_win32.h"
+
+using namespace native::win32;
+
+namespace native {
+namespace {
+
+constexpr UINT kTrayCallback = WM_APP + 2;
+constexpr char kTrayClass[] = "DestoloTrayIcon";
+
+LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto it = state.trays.find(hwnd);
+  if (it == state.trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  TCoolTrayIcon* icon = it->second;
+  if (msg == kTrayCallback) {
+    switch (LOWORD(lParam)) {
+      case WM_LBUTTONUP: icon->NativeClick(); break;
+      case WM_LBUTTONDBLCLK: icon->NativeDoubleClick(); break;
+      // A press that follows the last one quickly comes as a double-click:
+      // it is a press of the right button all the same.
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONDBLCLK: icon->NativeRightButton(); break;
+    }
+    return 0;
+  }
+  if (msg == state.taskbarCreated) {
+    icon->NativeTaskbarCreated();
+    return 0;
+  }
+  if (msg == WM_QUERYENDSESSION) return icon->NativeQueryEndSession();
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// ---- tray
+
+Handle TrayCreate(TCoolTrayIcon& icon) {
+  Register(kTrayClass, TrayProc, CS_DBLCLKS);
+  // A hidden top-level window, not a message-only one: those miss the
+  // "TaskbarCreated" broadcast.
+  HWND hwnd = CreateWindowExA(0, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              state.instance, nullptr);
+  state.trays[hwnd] = &icon;
+  return hwnd;
+}
+
+namespace {
+NOTIFYICONDATAA IconData(HWND hwnd) {
+  NOTIFYICONDATAA data{};
+  data.cbSize = sizeof data;
+  data.hWnd = hwnd;
+  data.uID = 1;
+  return data;
+}
+}  // namespace
+
+bool TrayShow(Handle tray, const std::string& hint) {
+  NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kTrayCallback;
+  data.hIcon = AppIcon(GetSystemMetrics(SM_CXSMICON));
+  lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
+  return Shell_NotifyIconA(NIM_MODIFY, &data) || Shell_NotifyIconA(NIM_ADD, &data);
+}
+
+void TrayRemove(Handle tray) {
+  NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
+  Shell_NotifyIconA(NIM_DELETE, &data);
+}
+
+void TrayDestroy(Handle tray) {
+  HWND hwnd = static_cast<HWND>(tray);
+  state.trays.erase(hwnd);
+  ::DestroyWindow(hwnd);
+}
+
+namespace {
+HMENU BuildMenu(TMenuItem& parent, std::vector<TMenuItem*>& byId) {
+  HMENU menu = CreatePopupMenu();
+  for (TMenuItem* item : parent.Items()) {
+    if (item->IsSeparator()) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    byId.push_back(item);
+    UINT id = static_cast<UINT>(byId.size());
+    UINT flags = MF_STRING | (item->Checked ? MF_CHECKED : 0);
+    if (!item->Items().empty()) {
+      AppendMenuA(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(*item, byId)),
+                  item->Caption.c_str());
+    } else {
+      AppendMenuA(menu, flags, id, item->Caption.c_str());
+    }
+    if (item->Default) SetMenuDefaultItem(menu, id, FALSE);
+  }
+  return menu;
+}
+}  // namespace
+
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items) {
+  HWND hwnd = static_cast<HWND>(tray);
+  std::vector<TMenuItem*> byId;
+  HMENU menu = BuildMenu(items, byId);
+  POINT at;
+  GetCursorPos(&at);
+  SetForegroundWindow(hwnd);  // so that a click elsewhere closes the menu
+  UINT id = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+  PostMessageA(hwnd, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  return id >= 1 && id <= byId.size() ? byId[id - 1] : nullptr;
+}
+
+}  // namespace native
