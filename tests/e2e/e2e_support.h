@@ -28,7 +28,8 @@ std::string TracedExeUnderTest();
 // their times, as they come.
 class TraceReader {
  public:
-  TraceReader(const AppUnderTest& app, std::string filter) : app_(app), filter_(std::move(filter)) {}
+  TraceReader(const AppUnderTest& app, std::string filter)
+      : app_(app), filter_(std::move(filter)) {}
   std::vector<std::string> NewLines();  // since the last call
   // The lines that come within timeoutMs, and any that follow them within 300 ms.
   std::vector<std::string> NextLines(DWORD timeoutMs = 1000);
