@@ -76,6 +76,13 @@ void ProgramTest::ArmWithoutReaction(TCheckBox* box) {
   box->OnClick = reaction;
 }
 
+void ProgramTest::EnterTime(const std::string& hour, const std::string& minute) {
+  Form1->edtOra->SetFocus();
+  sim::Type(hour);
+  Form1->edtMinuti->SetFocus();
+  sim::Type(minute);
+}
+
 void ProgramTest::TickAt(int hour, int minute, int second) {
   sim::SetTime(hour, minute, second, 0);
   Form1->Timer1->NativeTick();
