@@ -58,8 +58,13 @@ TWinControl::TWinControl(TComponent* owner, TWinControl* parent, const native::W
     : TControl(owner, parent, spec), tabOrder_(tabOrder), tabStop_(tabStop) {}
 
 TWinControl::~TWinControl() {
+  // The window forgets this control, and the controls inside it, while their
+  // links still lead here: a focused control inside may outlive this one, or
+  // go before the window hears of it.
+  if (TForm* form = Form()) form->ControlDestroyed(this);
   // Controls that outlive this one lose their native windows with it.
   for (TControl* control : controls_) control->parent_ = nullptr;
+  controls_.clear();
 }
 
 bool TWinControl::CanFocus() const {

@@ -1,6 +1,7 @@
 // Where the keyboard focus is and which window is active after what a user
 // does first: starting with and without warnings, a box over the window,
-// showing it from the tray, switching language, and tearing a window down.
+// showing it from the tray, switching language, and tearing a window down,
+// also a group box before the focused field inside it.
 // The same table runs on the simulated backend and, under Wine, on the
 // Windows one, so the simulation cannot be kinder than Windows.
 #include <gtest/gtest.h>
@@ -248,5 +249,50 @@ TEST_P(FocusTable, FocusAndActiveWindow) {
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, FocusTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+native::WindowSpec Spec(const char* name) {
+  native::WindowSpec spec{};
+  spec.name = name;
+  return spec;
+}
+
+class Teardown : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testui::FreshMachine();
+    testui::OnBox();
+  }
+  void TearDown() override {
+    Application->ReleaseForms();
+    Process();
+  }
+};
+
+// A window forgets each control that goes, whatever the order they go in:
+// here a group box goes before the focused field inside it, which the window
+// releases later or the group box releases as it goes.
+TEST_F(Teardown, GroupBoxGoingBeforeItsFocusedFieldLeavesTheWindowNothingOfEither) {
+  for (bool groupOwnsField : {false, true}) {
+    SCOPED_TRACE(groupOwnsField ? "owned by the group box" : "owned by the window");
+    auto* form = new TForm(Application, Spec("Form1"));
+    auto* group = new TGroupBox(form, form, Spec("gbGroup"), 0);
+    TComponent* owner = groupOwnsField ? static_cast<TComponent*>(group) : form;
+    auto* inside = new TEdit(owner, group, Spec("edtInside"), 0);
+    auto* beside = new TEdit(form, form, Spec("edtBeside"), 1);
+    form->Show();
+    inside->SetFocus();
+    Process();
+    ASSERT_EQ(testui::FocusedWindow(), inside->Handle());
+
+    delete group;
+    if (!groupOwnsField) delete inside;
+    Application->MessageBox("back");  // as it closes, the window gets the focus back
+    Process();
+    EXPECT_EQ(form->ActiveControl(), beside);
+    EXPECT_EQ(testui::FocusedWindow(), beside->Handle());
+    delete form;
+    Process();
+  }
+}
 
 }  // namespace
