@@ -12,27 +12,11 @@
 
 #include "app/unit1.h"
 #include "platform/sysutils.h"
+#include "tests/support/language_file.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui.h"
 
 namespace {
-
-std::string LanguageFile(const std::string& prefix) {
-  std::string text = "[Form1]\r\n";
-  for (const char* key : {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm",
-                          "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware", "CheckBoxAlarm",
-                          "CheckBoxSoftware", "CheckBoxShutdown", "CheckBoxRestart"}) {
-    text += std::string(key) + "=" + prefix + key + "\r\n";
-  }
-  text += "[Trayicon]\r\n";
-  for (const char* key : {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware",
-                          "ActiveShutDown", "ActiveRestart", "Exit"}) {
-    text += std::string(key) + "=" + prefix + key + "\r\n";
-  }
-  text += "[Dialog]\r\n";
-  for (int i = 1; i <= 5; ++i) text += "string0" + std::to_string(i) + "=" + prefix + "box\r\n";
-  return text;
-}
 
 // The window being made, while its start-up warnings show, or the main one.
 TForm1* NewestWindow() {
@@ -176,7 +160,7 @@ const FocusCase kCases[] = {
          [] {
            testui::OnBox([](const std::string& text) {
              static int switches = 0;
-             if (text == "EN-box" && switches++ == 0) SwitchTo("Deutsch");
+             if (text == "EN-string01" && switches++ == 0) SwitchTo("Deutsch");
            });
          },
      .focus = "edtOra",
@@ -202,8 +186,8 @@ class FocusTable : public ::testing::TestWithParam<FocusCase> {
   void SetUp() override {
     testui::FreshMachine();
     const std::string folder = ProgramFolder();
-    testfiles::Write(folder + "Lang\\English.ini", LanguageFile("EN-"));
-    testfiles::Write(folder + "Lang\\Deutsch.ini", LanguageFile("DE-"));
+    testfiles::Write(folder + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
+    testfiles::Write(folder + "Lang\\Deutsch.ini", LanguageFileOfKeys("DE-"));
     // Paths that are stored but missing: no warning, and arming them is refused.
     testfiles::Write(folder + "opzioni.ini", GetParam().warnings
                                                  ? ""
