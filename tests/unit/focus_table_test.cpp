@@ -234,9 +234,14 @@ TEST_P(FocusTable, FocusAndActiveWindow) {
 INSTANTIATE_TEST_SUITE_P(BothBackends, FocusTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-native::WindowSpec Spec(const char* name) {
+native::WindowSpec Spec(const char* name, int left, int top, int width, int height) {
   native::WindowSpec spec{};
+  spec.className = "TTeardownForm";  // used by the window only
   spec.name = name;
+  spec.left = left;
+  spec.top = top;
+  spec.width = width;
+  spec.height = height;
   return spec;
 }
 
@@ -258,14 +263,15 @@ class Teardown : public ::testing::Test {
 TEST_F(Teardown, GroupBoxGoingBeforeItsFocusedFieldLeavesTheWindowNothingOfEither) {
   for (bool groupOwnsField : {false, true}) {
     SCOPED_TRACE(groupOwnsField ? "owned by the group box" : "owned by the window");
-    auto* form = new TForm(Application, Spec("Form1"));
-    auto* group = new TGroupBox(form, form, Spec("gbGroup"), 0);
+    auto* form = new TForm(Application, Spec("Form1", 100, 100, 200, 120));
+    auto* group = new TGroupBox(form, form, Spec("gbGroup", 0, 0, 200, 60), 0);
     TComponent* owner = groupOwnsField ? static_cast<TComponent*>(group) : form;
-    auto* inside = new TEdit(owner, group, Spec("edtInside"), 0);
-    auto* beside = new TEdit(form, form, Spec("edtBeside"), 1);
+    auto* inside = new TEdit(owner, group, Spec("edtInside", 8, 20, 50, 21), 0);
+    auto* beside = new TEdit(form, form, Spec("edtBeside", 8, 80, 50, 21), 1);
     form->Show();
     inside->SetFocus();
     Process();
+    ASSERT_NE(inside->Handle(), nullptr);
     ASSERT_EQ(testui::FocusedWindow(), inside->Handle());
 
     delete group;
