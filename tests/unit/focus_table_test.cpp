@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(BothBackends, FocusTable, ::testing::ValuesIn(kCases),
 
 native::WindowSpec Spec(const char* name, int left, int top, int width, int height) {
   native::WindowSpec spec{};
-  spec.className = "TTeardownForm";  // used by the window only
+  spec.className = "TTeardownForm";  // the Windows backend registers a form's class by it
   spec.name = name;
   spec.left = left;
   spec.top = top;
