@@ -1,6 +1,6 @@
 #include "tests/unit/program_fixture.h"
 
-#include <sstream>
+#include "tests/support/language_file.h"
 
 const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
 const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
@@ -24,31 +24,8 @@ void ProgramTest::TearDown() {
   Form1 = nullptr;
 }
 
-std::string ProgramTest::LanguageText(const std::string& prefix) {
-  const char* form[] = {"GroupBoxAlarmClockCaption",
-                        "LabelTime",
-                        "LabelAlarm",
-                        "GroupBoxOptionCaption",
-                        "ButtonSound",
-                        "ButtonSoftware",
-                        "CheckBoxAlarm",
-                        "CheckBoxSoftware",
-                        "CheckBoxShutdown",
-                        "CheckBoxRestart"};
-  const char* tray[] = {"ShowWindow",     "Language",      "ActiveAlarm", "ActiveSoftware",
-                        "ActiveShutDown", "ActiveRestart", "Exit"};
-  std::ostringstream text;
-  text << "[Form1]\r\n";
-  for (const char* key : form) text << key << "=" << prefix << key << "\r\n";
-  text << "[Trayicon]\r\n";
-  for (const char* key : tray) text << key << "=" << prefix << key << "\r\n";
-  text << "[Dialog]\r\n";
-  for (int i = 1; i <= 5; ++i) text << "string0" << i << "=" << prefix << "string0" << i << "\r\n";
-  return text.str();
-}
-
 void ProgramTest::InstallLanguage(const std::string& fileName, const std::string& prefix) {
-  sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageText(prefix));
+  sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageFileOfKeys(prefix));
 }
 
 void ProgramTest::StoreUsablePaths() {

@@ -18,7 +18,6 @@ class ProgramTest : public ::testing::Test {
 
   // A language file with every key; each text is its key with a prefix, so a
   // test sees which file and which key a text came from.
-  static std::string LanguageText(const std::string& prefix);
   void InstallLanguage(const std::string& fileName, const std::string& prefix);
   // The options file with both paths set to files that exist.
   void StoreUsablePaths();
