@@ -1,5 +1,6 @@
-// The Windows half of the profile file, files and folders, the file dialog,
-// and opening a file with the shell.
+// The Windows half of the profile file, files and folders, the ANSI code
+// page, the file dialog, and opening a file with the shell. Unicode texts of
+// the backend's interface are UTF-8; Windows' own are UTF-16.
 #include <windows.h>
 
 #include <commdlg.h>
@@ -25,7 +26,51 @@ Function SystemFunction(const char* library, const char* name) {
                 : nullptr;
 }
 
+std::wstring Utf16(const std::string& utf8) {
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring text(length, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
+  return text;
+}
+
+std::string Utf8(const std::wstring& utf16) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()),
+                                   nullptr, 0, nullptr, nullptr);
+  std::string text(length, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), text.data(), length,
+                      nullptr, nullptr);
+  return text;
+}
+
 }  // namespace
+
+// ---- the ANSI code page
+
+bool UnicodeToAnsi(const std::string& text, std::string& ansi) {
+  const std::wstring wide = Utf16(text);
+  const int size = static_cast<int>(wide.size());
+  // Where the code page is UTF-8 every letter has its spelling, and Windows
+  // takes neither the flag nor the question.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* askUsedDefault = utf8 ? nullptr : &usedDefault;
+  int length =
+      WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, askUsedDefault);
+  ansi.assign(length, '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), size, ansi.data(), length, nullptr,
+                      askUsedDefault);
+  return !usedDefault && (length > 0 || wide.empty());
+}
+
+std::string AnsiToUnicode(const std::string& ansi) {
+  int size = static_cast<int>(ansi.size());
+  int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
+  return Utf8(wide);
+}
 
 // ---- profile files
 
@@ -45,9 +90,10 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
 // ---- files and folders
 
 std::string ProgramPath() {
-  char path[MAX_PATH * 4];
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::string(path, length);
+  std::wstring path(32768, L'\0');  // the longest path Windows has
+  DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(length);
+  return Utf8(path);
 }
 
 bool FileExists(const std::string& path) {
@@ -61,9 +107,9 @@ bool DirectoryExists(const std::string& path) {
 }
 
 std::string GetCurrentDir() {
-  char path[MAX_PATH * 4];
-  DWORD length = GetCurrentDirectoryA(sizeof path, path);
-  return std::string(path, length);
+  std::wstring path(GetCurrentDirectoryW(0, nullptr), L'\0');
+  path.resize(GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data()));
+  return Utf8(path);
 }
 
 bool SetCurrentDir(const std::string& path) { return SetCurrentDirectoryA(path.c_str()); }
@@ -80,32 +126,44 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
   return names;
 }
 
+std::string ShortPathName(const std::string& path) {
+  const std::wstring longPath = Utf16(path);
+  std::wstring shortPath(GetShortPathNameW(longPath.c_str(), nullptr, 0), L'\0');
+  if (shortPath.empty()) return "";
+  DWORD length =
+      GetShortPathNameW(longPath.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  shortPath.resize(length < shortPath.size() ? length : 0);
+  return Utf8(shortPath);
+}
+
 // ---- the file dialog
 
 bool OpenFileDialog(OpenFileArgs& args) {
-  std::string filter = args.filter;  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
-  for (char& c : filter) {
-    if (c == '|') c = '\0';
+  std::wstring filter = Utf16(args.filter);  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
+  for (wchar_t& c : filter) {
+    if (c == L'|') c = L'\0';
   }
-  filter.append(2, '\0');
-  std::string file = args.fileName;
-  file.resize(MAX_PATH * 8, '\0');
-  OPENFILENAMEA ofn{};
+  filter.append(2, L'\0');
+  const std::wstring title = Utf16(args.title);
+  const std::wstring initialDir = Utf16(args.initialDir);
+  std::wstring file = Utf16(args.fileName);
+  file.resize(32768, L'\0');
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = static_cast<HWND>(args.owner);
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = args.filterIndex;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : args.initialDir.c_str();
-  ofn.lpstrTitle = args.title.c_str();
+  ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+  ofn.lpstrTitle = title.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
   // Imported at start, the dialog's library would bring Wine's printing
   // stack into every run.
   static const auto getOpenFileName =
-      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
+      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEW*)>("comdlg32.dll", "GetOpenFileNameW");
   if (!getOpenFileName || !getOpenFileName(&ofn)) return false;
-  args.fileName = file.c_str();
+  args.fileName = Utf8(file.c_str());
   args.filterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }
