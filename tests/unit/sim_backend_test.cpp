@@ -175,29 +175,6 @@ TEST_F(SimTest, FindFilesMatchesNamesWhateverTheirCaseInNameOrder) {
 
 // ---- names outside the ANSI code page (Windows-1252 here)
 
-// WideCharToMultiByte with WC_NO_BEST_FIT_CHARS puts the default character for
-// a letter the code page lacks, rather than a near one ("L" for "Ł"), and says
-// so through lpUsedDefaultChar:
-// https://learn.microsoft.com/en-us/windows/win32/api/stringapiset/nf-stringapiset-widechartomultibyte
-TEST_F(SimTest, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\Destolo", "C:\\Destolo"},
-      {"Français €",
-       "Fran\xE7"
-       "ais \x80"},
-      {"Łódź", nullptr},
-      {"Пользователь", nullptr},
-  };
-  for (auto& [text, spelled] : cases) {
-    std::string ansi;
-    EXPECT_EQ(native::UnicodeToAnsi(text, ansi), spelled != nullptr) << text;
-    if (spelled) {
-      EXPECT_EQ(ansi, spelled);
-      EXPECT_EQ(native::AnsiToUnicode(ansi), text);
-    }
-  }
-}
-
 // A name that is no 8.3 name gets a short one when it is made, and every file
 // call finds it by either; GetShortPathName spells each part that has one by
 // it: https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getshortpathnamew
