@@ -17,6 +17,13 @@ namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// Section and key names of profile files, ANSI bytes, letter case ignored.
+bool SameName(std::string a, std::string b) {
+  std::transform(a.begin(), a.end(), a.begin(), [](char c) { return Upper(c); });
+  std::transform(b.begin(), b.end(), b.begin(), [](char c) { return Upper(c); });
+  return a == b;
+}
+
 // Windows' upper case of the letters here: ASCII, Latin-1 and Cyrillic.
 char32_t Upper(char32_t c) {
   if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
@@ -26,14 +33,17 @@ char32_t Upper(char32_t c) {
   return c;
 }
 
-std::u32string UpperCase(std::u32string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char32_t c) { return Upper(c); });
-  return text;
+// A Unicode name or path in upper case, to compare names as Windows does.
+std::string UpperCaseName(const std::string& name) {
+  std::u32string letters = Letters(name);
+  std::transform(letters.begin(), letters.end(), letters.begin(),
+                 [](char32_t c) { return Upper(c); });
+  return Utf8(letters);
 }
 
-std::string UpperCase(const std::string& text) { return Utf8(UpperCase(Letters(text))); }
-
-bool SameName(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
+bool SameFileName(const std::string& a, const std::string& b) {
+  return UpperCaseName(a) == UpperCaseName(b);
+}
 
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
@@ -76,7 +86,7 @@ std::string HostName(const fs::path& folder, const std::string& name) {
   if (fs::exists(folder / name, error)) return name;
   for (auto& entry : fs::directory_iterator(folder, error)) {
     std::string found = entry.path().filename().string();
-    if (SameName(found, name) || SameName(ShortNameOf(entry.path()), name)) return found;
+    if (SameFileName(found, name) || SameFileName(ShortNameOf(entry.path()), name)) return found;
   }
   return name;
 }
@@ -134,16 +144,16 @@ std::string MakeShortName(const fs::path& host) {
     return picked;
   };
   const std::string base = letters(name.substr(0, dot), 6);
-  const std::string extension =
-      dot == std::u32string::npos ? "" : "." + letters(name.substr(dot + 1), 3);
+  std::string extension = dot == std::u32string::npos ? "" : letters(name.substr(dot + 1), 3);
+  if (!extension.empty()) extension.insert(0, ".");
   for (int number = 1;; ++number) {
     std::string candidate = base + "~" + std::to_string(number) + extension;
     std::error_code error;
     bool taken = false;
     for (auto& entry : fs::directory_iterator(host.parent_path(), error)) {
       taken = taken ||
-              (entry.path() != host && (SameName(entry.path().filename().string(), candidate) ||
-                                        SameName(ShortNameOf(entry.path()), candidate)));
+              (entry.path() != host && (SameFileName(entry.path().filename().string(), candidate) ||
+                                        SameFileName(ShortNameOf(entry.path()), candidate)));
     }
     if (!taken) return candidate;
   }
@@ -226,7 +236,7 @@ std::string FullPath(const std::string& windowsPath) {
 }
 
 std::string FileKey(const std::string& windowsPath) {
-  return UpperCase(Host(windowsPath).string());
+  return UpperCaseName(Host(windowsPath).string());
 }
 
 void MakeFolders() {
@@ -313,7 +323,7 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
       names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::make_pair(UpperCase(a), a) < std::make_pair(UpperCase(b), b);
+    return std::make_pair(UpperCaseName(a), a) < std::make_pair(UpperCaseName(b), b);
   });
   for (std::string& name : names) name = AnsiWithQuestionMarks(name);
   return names;
