@@ -1,5 +1,7 @@
 // Choosing the alarm sound and the program to launch in the one file dialog;
-// every close of the dialog saves the value in the options file.
+// every close of the dialog saves the value in the options file. A file the
+// dialog refuses (its path has no name in the ANSI code page) ends the click
+// in the error box, with nothing changed or saved.
 #include "app/options.h"
 #include "app/unit1.h"
 #include "platform/sysutils.h"
@@ -21,14 +23,14 @@ void TForm1::SaveOption(const char* key, const std::string& value) {
 void TForm1::btnProgClick(TObject*) {
   native::SetCurrentDir(ProgramFolder());  // a failure is of no consequence
   OpenDialog1->Filter = kProgramFilter;
-  OpenDialog1->InitialDir = native::GetCurrentDir();
+  OpenDialog1->InitialDir = GetCurrentDir();
   if (OpenDialog1->Execute()) SoftwareFile = OpenDialog1->FileName;
   SaveOption(options::kSoftwareFile, SoftwareFile);
 }
 
 void TForm1::btnSuonoClick(TObject*) {
   OpenDialog1->Filter = kSoundFilter;
-  OpenDialog1->InitialDir = native::GetCurrentDir();  // wherever the last dialog left it
+  OpenDialog1->InitialDir = GetCurrentDir();  // wherever the last dialog left it
   if (OpenDialog1->Execute()) SoundFile = OpenDialog1->FileName;
   SaveOption(options::kSoundFile, SoundFile);
 }

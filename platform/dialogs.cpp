@@ -1,7 +1,9 @@
 #include "platform/dialogs.h"
 
+#include "platform/errors.h"
 #include "platform/forms.h"
 #include "platform/native.h"
+#include "platform/sysutils.h"
 
 TOpenDialog::TOpenDialog(TComponent* owner, std::string name)
     : TComponent(owner, std::move(name)) {}
@@ -9,15 +11,22 @@ TOpenDialog::TOpenDialog(TComponent* owner, std::string name)
 bool TOpenDialog::Execute() {
   native::OpenFileArgs args;
   args.owner = Application->BoxOwner();
-  args.title = Title;
-  args.filter = Filter;
+  args.title = native::AnsiToUnicode(Title);
+  args.filter = native::AnsiToUnicode(Filter);
   args.filterIndex = FilterIndex;
-  args.initialDir = InitialDir;
-  args.fileName = FileName;
+  args.initialDir = native::AnsiToUnicode(InitialDir);
+  args.fileName = native::AnsiToUnicode(FileName);
   const bool chosen = native::OpenFileDialog(args);
   Application->ModalEnded(args.owner);
   if (!chosen) return false;
-  FileName = args.fileName;
+  std::string fileName;
+  if (!AnsiPath(args.fileName, fileName)) {
+    throw EPathOutsideCodePage(
+        "Destolo cannot use this file: its path has letters that this system's code page lacks, "
+        "and Windows keeps no short name for it. Choose a file in a folder whose path uses only "
+        "letters this code page has");
+  }
+  FileName = fileName;
   FilterIndex = args.filterIndex;
   return true;
 }

@@ -1,5 +1,7 @@
 // The file-open dialog. It keeps its file name and the position of the filter
-// entry in use at the last OK from one showing to the next.
+// entry in use at the last OK from one showing to the next. The user may
+// choose a file whatever letters its path has; the file name is the path in
+// the ANSI code page (see AnsiPath).
 #pragma once
 #include <string>
 
@@ -15,5 +17,8 @@ class TOpenDialog : public TComponent {
   std::string InitialDir;
   std::string FileName;
 
-  bool Execute();  // modal; true on OK, with FileName the full path chosen
+  // Modal; true on OK, with FileName the full path chosen. A path with no
+  // name in the ANSI code page raises EPathOutsideCodePage, and the dialog
+  // keeps what it had.
+  bool Execute();
 };

@@ -24,3 +24,9 @@ class EIniFileException : public Exception {
 class EMCIDeviceError : public Exception {
   using Exception::Exception;
 };
+
+// A path that the ANSI code page cannot spell, with no short name to stand
+// in for it.
+class EPathOutsideCodePage : public Exception {
+  using Exception::Exception;
+};

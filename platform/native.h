@@ -82,6 +82,8 @@ bool ProgramIsForeground();
 void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
                     bool topmost);
 
+// The dialog works in Unicode (UTF-8 here), so that the user can choose a file
+// whatever letters its path has.
 struct OpenFileArgs {
   Handle owner = nullptr;
   std::string title;
@@ -148,13 +150,24 @@ std::string IniRead(const std::string& path, const std::string& section, const s
 bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
               const std::string& value);
 
-// ---- files and folders
-std::string ProgramPath();                 // full path of the running program
+// ---- files and folders. Paths are in the ANSI code page, except where a
+// call says Unicode: UTF-8 here, Windows' own UTF-16 spelling of a name,
+// which every path has whatever its letters.
+std::string ProgramPath();                 // full path of the running program, Unicode
 bool FileExists(const std::string& path);  // a file, not a folder
 bool DirectoryExists(const std::string& path);
-std::string GetCurrentDir();
+std::string GetCurrentDir();  // Unicode
 bool SetCurrentDir(const std::string& path);
 std::vector<std::string> FindFiles(const std::string& pattern);  // names, every attribute
+// A Unicode path with each part that has a short (8.3) name spelled by it,
+// the others as they are; empty when the path does not exist.
+std::string ShortPathName(const std::string& path);
+
+// ---- the ANSI code page
+// A Unicode text in the ANSI code page; false when the code page lacks one of
+// its letters, which no near letter stands in for.
+bool UnicodeToAnsi(const std::string& text, std::string& ansi);
+std::string AnsiToUnicode(const std::string& ansi);
 
 // ---- time, shell and session
 struct SystemTime {

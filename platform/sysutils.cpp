@@ -39,7 +39,28 @@ std::string ExcludeTrailingBackslash(const std::string& path) {
   return path;
 }
 
-std::string ProgramFolder() { return ExtractFilePath(native::ProgramPath()); }
+bool AnsiPath(const std::string& unicodePath, std::string& ansi) {
+  if (native::UnicodeToAnsi(unicodePath, ansi)) return true;
+  const std::string shortPath = native::ShortPathName(unicodePath);
+  return !shortPath.empty() && native::UnicodeToAnsi(shortPath, ansi);
+}
+
+std::string ProgramFolder() {
+  std::string folder;
+  if (!AnsiPath(ExcludeTrailingBackslash(ExtractFilePath(native::ProgramPath())), folder)) {
+    throw EPathOutsideCodePage(
+        "Destolo cannot run in this folder: its path has letters that this system's code page "
+        "lacks, and Windows keeps no short name for it. Move Destolo to a folder whose path "
+        "uses only letters this code page has");
+  }
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+std::string GetCurrentDir() {
+  std::string folder;
+  return AnsiPath(native::GetCurrentDir(), folder) ? folder : "";
+}
 
 // Counted in years that begin on 1 March, so the leap day ends its year; a
 // 400-year era has 146097 days.

@@ -9,10 +9,19 @@ int StrToInt(const std::string& text);
 
 std::string ExtractFilePath(const std::string& path);           // up to and with the last separator
 std::string ExcludeTrailingBackslash(const std::string& path);  // "C:\" keeps its separator
+
+// A path that Windows gave in Unicode, in the ANSI code page of the program's
+// texts: as it is when the code page has each of its letters, else by its
+// short (8.3) name, whose letters it has. False when there is no short name
+// either: a volume that keeps none, or a path that does not exist.
+bool AnsiPath(const std::string& unicodePath, std::string& ansi);
+// The running program's folder, with its separator, by AnsiPath; raises
+// EPathOutsideCodePage when it has no such name.
 std::string ProgramFolder();
+// The process's current folder by AnsiPath; empty when it has no such name.
+std::string GetCurrentDir();
 
 // The number of days from 1 January 1970 to a date of the Gregorian calendar
 // (month and day from 1), and back: dates to count with.
 int DateToDays(int year, int month, int day);
-void DaysToDate(int days, int& year, int& month,
-                int& day);  // the running program's folder, with its separator
+void DaysToDate(int days, int& year, int& month, int& day);

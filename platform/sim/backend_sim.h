@@ -5,7 +5,8 @@
 // windows, activation and focus, message boxes and the message loop;
 // timer_sim.cpp the virtual clock and timers; tray_sim.cpp; mediaplayer_sim.cpp;
 // power_sim.cpp the wake timer and the session; files_sim.cpp files, folders,
-// profiles, the file dialog and the shell. user_sim.cpp is the scripted user.
+// profiles, the file dialog and the shell; codepage_sim.cpp the ANSI code
+// page. user_sim.cpp is the scripted user.
 #pragma once
 #include <deque>
 #include <filesystem>
@@ -99,6 +100,9 @@ struct World {
   int menusOpened = 0;
 
   std::set<std::string> readOnly;  // by FileKey
+  std::string programPath = "C:\\Destolo\\Destolo.exe";
+  std::map<std::string, std::string> shortNames;  // by host path: the short name it was given
+  std::set<char> withoutShortNames;               // drives whose volume keeps no short names
   bool platformNT = true;
   bool shutdownEnabled = false;
 
@@ -139,10 +143,20 @@ void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
 void UserPresent();                  // input from the user: no unattended wake any more
 bool TakesFocus(const Node& node);   // a control a mouse click gives the focus to
 
+// Windows paths here are Unicode (UTF-8), like the names Windows keeps; a
+// backend call given an ANSI path turns it into one (native::AnsiToUnicode).
 // A full Windows path, "C:\a\b", resolved against the current folder.
 std::string FullPath(const std::string& windowsPath);
-// Names one file whatever the letter case of the path that names it.
+// Names one file whatever the letter case of the path that names it, or
+// whether it names it by its short name.
 std::string FileKey(const std::string& windowsPath);
+
+// Unicode texts: UTF-8, and the letters (code points) of one (codepage_sim.cpp).
+std::u32string Letters(const std::string& utf8);
+std::string Utf8(const std::u32string& letters);
+// A Unicode text in the ANSI code page, '?' for each letter it lacks, as
+// Windows' ANSI calls spell the names they list.
+std::string AnsiWithQuestionMarks(const std::string& unicode);
 
 uint32_t PositionOf(const Device& device);
 void EndPlay(uint32_t deviceId);  // a play reached the end of its file

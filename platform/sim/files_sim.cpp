@@ -1,6 +1,9 @@
 // The headless backend's files: Windows paths on a host folder, found whatever
 // their letter case, profile (INI) files read and written like Windows'
 // profile functions do, the file dialog, and the shell's launches, recorded.
+// Names are kept in Unicode, as Windows keeps them; a name that is no 8.3
+// name gets a short name when it is made, unless its volume keeps none. The
+// program's ANSI calls reach every name by its short name too.
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -14,12 +17,33 @@ namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), Upper);
-  return text;
+// Section and key names of profile files, ANSI bytes, letter case ignored.
+bool SameName(std::string a, std::string b) {
+  std::transform(a.begin(), a.end(), a.begin(), [](char c) { return Upper(c); });
+  std::transform(b.begin(), b.end(), b.begin(), [](char c) { return Upper(c); });
+  return a == b;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
+// Windows' upper case of the letters here: ASCII, Latin-1 and Cyrillic.
+char32_t Upper(char32_t c) {
+  if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+      (c >= 0x430 && c <= 0x44F))
+    return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  return c;
+}
+
+// A Unicode name or path in upper case, to compare names as Windows does.
+std::string UpperCaseName(const std::string& name) {
+  std::u32string letters = Letters(name);
+  std::transform(letters.begin(), letters.end(), letters.begin(),
+                 [](char32_t c) { return Upper(c); });
+  return Utf8(letters);
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  return UpperCaseName(a) == UpperCaseName(b);
+}
 
 std::vector<std::string> Split(const std::string& path) {
   std::vector<std::string> parts;
@@ -49,40 +73,140 @@ std::vector<std::string> Parts(const std::string& windowsPath) {
   return parts;
 }
 
+std::string ShortNameOf(const fs::path& host) {
+  auto found = TheWorld().shortNames.find(host.string());
+  return found == TheWorld().shortNames.end() ? "" : found->second;
+}
+
 // The host name of one part inside folder: the exact name if it exists, else
-// one that differs only in letter case, else the name as given.
+// one that differs only in letter case or has it as its short name, else the
+// name as given.
 std::string HostName(const fs::path& folder, const std::string& name) {
   std::error_code error;
   if (fs::exists(folder / name, error)) return name;
   for (auto& entry : fs::directory_iterator(folder, error)) {
     std::string found = entry.path().filename().string();
-    if (SameName(found, name)) return found;
+    if (SameFileName(found, name) || SameFileName(ShortNameOf(entry.path()), name)) return found;
   }
   return name;
 }
 
+fs::path DriveRoot(const std::string& drive) { return TheWorld().root / drive.substr(0, 1); }
+
 fs::path Host(const std::string& windowsPath) {
   if (windowsPath.empty()) return {};
   auto parts = Parts(windowsPath);
-  fs::path host = TheWorld().root / parts.front().substr(0, 1);
+  fs::path host = DriveRoot(parts.front());
   for (size_t at = 1; at < parts.size(); ++at) host /= HostName(host, parts[at]);
   return host;
 }
 
-// Windows' wildcard match: '*' any run, '?' one character, letter case ignored.
-bool Matches(const char* pattern, const char* name) {
-  if (*pattern == '\0') return *name == '\0';
-  if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
-  if (*name == '\0') return false;
-  return (*pattern == '?' || Upper(*pattern) == Upper(*name)) && Matches(pattern + 1, name + 1);
+bool IsFile(const std::string& windowsPath) {
+  std::error_code error;
+  return !windowsPath.empty() && fs::is_regular_file(Host(windowsPath), error);
+}
+
+bool IsFolder(const std::string& windowsPath) {
+  std::error_code error;
+  return !windowsPath.empty() && fs::is_directory(Host(windowsPath), error);
+}
+
+// A name that needs no short name: up to eight letters, a dot and up to three
+// more, each an ASCII letter, a digit or one of the signs 8.3 names allow.
+bool Is83Name(const std::string& name) {
+  auto allowed = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string("!#$%&'()-@^_`{}~").find(c) != std::string::npos;
+  };
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  return !base.empty() && base.size() <= 8 && extension.size() <= 3 &&
+         (dot == std::string::npos || !extension.empty()) &&
+         std::all_of(base.begin(), base.end(), allowed) &&
+         std::all_of(extension.begin(), extension.end(), allowed);
+}
+
+// The short name Windows makes for a long one: its first six letters (blanks
+// and dots left out), upper case, '_' for each letter outside ASCII, "~" and
+// the first number free in the folder, and the first three letters of its
+// extension.
+std::string MakeShortName(const fs::path& host) {
+  const std::u32string name = Letters(host.filename().string());
+  const size_t dot = name.rfind(U'.');
+  auto letters = [](const std::u32string& text, size_t most) {
+    std::string picked;
+    for (char32_t c : text) {
+      if (picked.size() == most) break;
+      if (c == U' ' || c == U'.') continue;
+      picked += c < 0x80 ? Upper(static_cast<char>(c)) : '_';
+    }
+    return picked;
+  };
+  const std::string base = letters(name.substr(0, dot), 6);
+  std::string extension = dot == std::u32string::npos ? "" : letters(name.substr(dot + 1), 3);
+  if (!extension.empty()) extension.insert(0, ".");
+  for (int number = 1;; ++number) {
+    std::string candidate = base + "~" + std::to_string(number) + extension;
+    std::error_code error;
+    bool taken = false;
+    for (auto& entry : fs::directory_iterator(host.parent_path(), error)) {
+      taken = taken ||
+              (entry.path() != host && (SameFileName(entry.path().filename().string(), candidate) ||
+                                        SameFileName(ShortNameOf(entry.path()), candidate)));
+    }
+    if (!taken) return candidate;
+  }
+}
+
+// A name was made on drive: it gets its short name now, if it needs one and
+// the volume keeps them.
+void Made(const fs::path& host, const std::string& drive) {
+  if (Is83Name(host.filename().string()) || TheWorld().withoutShortNames.count(Upper(drive[0])))
+    return;
+  TheWorld().shortNames[host.string()] = MakeShortName(host);
+}
+
+// Makes the folders of a path that are missing.
+fs::path MakeMissingFolders(const std::string& windowsPath) {
+  auto parts = Parts(windowsPath);
+  fs::path host = DriveRoot(parts.front());
+  fs::create_directories(host);
+  for (size_t at = 1; at < parts.size(); ++at) {
+    host /= HostName(host, parts[at]);
+    std::error_code error;
+    if (fs::exists(host, error)) continue;
+    fs::create_directory(host);
+    Made(host, parts.front());
+  }
+  return host;
+}
+
+// Writes a file, which gets a short name if it is new.
+bool Store(const std::string& windowsPath, const fs::path& host, const std::string& bytes) {
+  std::error_code error;
+  const bool made = !fs::exists(host, error);
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (made && out) Made(host, Parts(windowsPath).front());
+  return static_cast<bool>(out);
+}
+
+// Windows' wildcard match: '*' any run, '?' one letter, letter case ignored.
+bool Matches(const char32_t* pattern, const char32_t* name) {
+  if (*pattern == U'\0') return *name == U'\0';
+  if (*pattern == U'*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+  if (*name == U'\0') return false;
+  return (*pattern == U'?' || Upper(*pattern) == Upper(*name)) && Matches(pattern + 1, name + 1);
 }
 
 bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  if (Matches(pattern.c_str(), name.c_str())) return true;
+  const std::u32string wildcard = Letters(pattern), letters = Letters(name);
+  if (Matches(wildcard.c_str(), letters.c_str())) return true;
   // "name.*" also finds a name without an extension, as "*.*" finds every name.
-  size_t size = pattern.size();
-  return size >= 2 && pattern.compare(size - 2, 2, ".*") == 0 &&
-         Matches(pattern.substr(0, size - 2).c_str(), name.c_str());
+  size_t size = wildcard.size();
+  return size >= 2 && wildcard.compare(size - 2, 2, U".*") == 0 &&
+         Matches(wildcard.substr(0, size - 2).c_str(), letters.c_str());
 }
 
 std::string Load(const fs::path& file) {
@@ -112,10 +236,7 @@ std::string FullPath(const std::string& windowsPath) {
 }
 
 std::string FileKey(const std::string& windowsPath) {
-  auto parts = Parts(windowsPath);
-  std::string key;
-  for (auto& part : parts) key += UpperCase(part) + "\\";
-  return key;
+  return UpperCaseName(Host(windowsPath).string());
 }
 
 void MakeFolders() {
@@ -131,12 +252,14 @@ namespace sim {
 std::string Root() { return TheWorld().root.string(); }
 std::string HostPath(const std::string& windowsPath) { return Host(windowsPath).string(); }
 
-void MakeDir(const std::string& windowsPath) { fs::create_directories(Host(windowsPath)); }
+void MakeDir(const std::string& windowsPath) { MakeMissingFolders(windowsPath); }
 
 void WriteFile(const std::string& windowsPath, const std::string& bytes) {
-  fs::path file = Host(windowsPath);
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
+  auto parts = Parts(windowsPath);
+  std::string folder = parts.front();
+  for (size_t at = 1; at + 1 < parts.size(); ++at) folder += "\\" + parts[at];
+  fs::path parent = MakeMissingFolders(folder + "\\");
+  Store(windowsPath, parent / HostName(parent, parts.back()), bytes);
 }
 
 std::string ReadFile(const std::string& windowsPath) { return Load(Host(windowsPath)); }
@@ -149,55 +272,75 @@ void SetReadOnly(const std::string& windowsPath, bool readOnly) {
   }
 }
 
+void SetProgramPath(const std::string& path) { TheWorld().programPath = path; }
+void SetCurrentFolder(const std::string& path) { TheWorld().currentDir = path; }
+void KeepNoShortNames(char drive) { TheWorld().withoutShortNames.insert(Upper(drive)); }
+
 }  // namespace sim
 
 // ---- files and folders
 
 namespace native {
 
-std::string ProgramPath() { return "C:\\Destolo\\Destolo.exe"; }
+std::string ProgramPath() { return TheWorld().programPath; }
 
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_regular_file(Host(path), error);
-}
+bool FileExists(const std::string& path) { return IsFile(AnsiToUnicode(path)); }
 
-bool DirectoryExists(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::is_directory(Host(path), error);
-}
+bool DirectoryExists(const std::string& path) { return IsFolder(AnsiToUnicode(path)); }
 
 std::string GetCurrentDir() { return TheWorld().currentDir; }
 
 bool SetCurrentDir(const std::string& path) {
-  if (!DirectoryExists(path)) return false;
-  auto parts = Parts(path);
+  const std::string folder = AnsiToUnicode(path);
+  if (!IsFolder(folder)) return false;
+  auto parts = Parts(folder);
   std::string full = parts.front();
   for (size_t at = 1; at < parts.size(); ++at) full += "\\" + parts[at];
   TheWorld().currentDir = parts.size() == 1 ? full + "\\" : full;
   return true;
 }
 
+// Each name matches by its long name or its short one; the ANSI call spells a
+// letter the code page lacks as '?'.
 std::vector<std::string> FindFiles(const std::string& pattern) {
-  std::string full = FullPath(pattern);
+  std::string full = FullPath(AnsiToUnicode(pattern));
   size_t cut = full.find_last_of('\\');
   std::string folder = full.substr(0, cut + 1), wildcard = full.substr(cut + 1);
   std::error_code error;
   fs::path host = Host(folder);
   if (!fs::is_directory(host, error)) return {};
   std::vector<std::string> names;
-  if (Parts(folder).size() > 1) names = {".", ".."};  // every folder but a drive's root has them
-  for (auto& entry : fs::directory_iterator(host, error)) {
-    names.push_back(entry.path().filename().string());
+  if (Parts(folder).size() > 1) {  // every folder but a drive's root has them
+    for (const char* dots : {".", ".."}) {
+      if (MatchesPattern(wildcard, dots)) names.push_back(dots);
+    }
   }
-  names.erase(
-      std::remove_if(names.begin(), names.end(),
-                     [&](const std::string& name) { return !MatchesPattern(wildcard, name); }),
-      names.end());
+  for (auto& entry : fs::directory_iterator(host, error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string shortName = ShortNameOf(entry.path());
+    if (MatchesPattern(wildcard, name) ||
+        (!shortName.empty() && MatchesPattern(wildcard, shortName)))
+      names.push_back(name);
+  }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::make_pair(UpperCase(a), a) < std::make_pair(UpperCase(b), b);
+    return std::make_pair(UpperCaseName(a), a) < std::make_pair(UpperCaseName(b), b);
   });
+  for (std::string& name : names) name = AnsiWithQuestionMarks(name);
   return names;
+}
+
+std::string ShortPathName(const std::string& path) {
+  auto parts = Parts(path);
+  fs::path host = DriveRoot(parts.front());
+  std::string shortPath = parts.front();
+  for (size_t at = 1; at < parts.size(); ++at) {
+    host /= HostName(host, parts[at]);
+    std::error_code error;
+    if (!fs::exists(host, error)) return "";
+    const std::string shortName = ShortNameOf(host);
+    shortPath += "\\" + (shortName.empty() ? host.filename().string() : shortName);
+  }
+  return parts.size() == 1 ? shortPath + "\\" : shortPath;
 }
 
 }  // namespace native
@@ -300,8 +443,8 @@ namespace native {
 
 std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& fallback) {
-  std::string file = ProfilePath(path);
-  if (!FileExists(file)) return DefaultValue(fallback);
+  std::string file = ProfilePath(AnsiToUnicode(path));
+  if (!IsFile(file)) return DefaultValue(fallback);
   auto lines = SplitLines(Load(Host(file)));
   Place place = Locate(lines, section, key);
   if (place.key < 0) return DefaultValue(fallback);
@@ -312,14 +455,14 @@ std::string IniRead(const std::string& path, const std::string& section, const s
 
 bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
               const std::string& value) {
-  std::string file = ProfilePath(path);
+  std::string file = ProfilePath(AnsiToUnicode(path));
   fs::path host = Host(file);
   std::error_code error;
   if (TheWorld().readOnly.count(FileKey(file)) || fs::is_directory(host, error) ||
       !fs::is_directory(host.parent_path(), error)) {
     return false;
   }
-  auto lines = FileExists(file) ? SplitLines(Load(host)) : std::vector<Line>{};
+  auto lines = IsFile(file) ? SplitLines(Load(host)) : std::vector<Line>{};
   Place place = Locate(lines, section, key);
   auto terminateBefore = [&](size_t at) {
     if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = "\r\n";
@@ -336,9 +479,9 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
     lines.push_back({"[" + section + "]", "\r\n"});
     lines.push_back({key + "=" + value, "\r\n"});
   }
-  std::ofstream out(host, std::ios::binary | std::ios::trunc);
-  for (const Line& line : lines) out << line.text << line.end;
-  return static_cast<bool>(out);
+  std::string bytes;
+  for (const Line& line : lines) bytes += line.text + line.end;
+  return Store(file, host, bytes);
 }
 
 }  // namespace native

@@ -77,7 +77,7 @@ namespace native {
 uint32_t MciOpen(Handle, const std::string& element, uint32_t& deviceId) {
   if (!FileExists(element)) return kFileNotFound;
   if (!Playable(element)) return kCannotPlay;
-  auto duration = TheWorld().durations.find(FileKey(element));
+  auto duration = TheWorld().durations.find(FileKey(AnsiToUnicode(element)));
   Device device;
   device.file = element;
   device.length = duration == TheWorld().durations.end() ? kDefaultDuration : duration->second;
@@ -119,7 +119,7 @@ uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
   device->notify = notify;
   device->window = notifyWindow;
   device->order = NextOrder();
-  TheWorld().plays[FileKey(device->file)]++;
+  TheWorld().plays[FileKey(AnsiToUnicode(device->file))]++;
   return 0;
 }
 

@@ -20,12 +20,21 @@ namespace sim {
 // ---- the world
 void Reset();  // new temp root, 2026-12-17 12:00:00.000, no windows, empty records, default answers
 std::string Root();  // the host folder that stands for the Windows drives
+// Windows paths here are Unicode (UTF-8): the names Windows keeps. The
+// program's own calls spell paths in the ANSI code page, Windows-1252 (Western
+// European); a name with a letter it lacks they reach by its short name,
+// which each name that is no 8.3 name gets when it is made.
 // "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
 std::string HostPath(const std::string& windowsPath);
 void WriteFile(const std::string& windowsPath, const std::string& bytes);  // makes the folders
 std::string ReadFile(const std::string& windowsPath);                      // "" when missing
 void MakeDir(const std::string& windowsPath);
 void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile writes are refused
+void SetProgramPath(const std::string& path);    // default "C:\Destolo\Destolo.exe"
+void SetCurrentFolder(const std::string& path);  // the folder the program is started in
+// The volume of this drive keeps no short names: names made on it from now on
+// get none (as after "fsutil 8dot3name set D: 1").
+void KeepNoShortNames(char drive);
 
 // ---- time: a wall clock with a date; Advance runs every due tick, media end
 // and queued call in time order, queued calls first.

@@ -1,9 +1,13 @@
-// The Windows half of the profile file, files and folders, the file dialog,
-// and opening a file with the shell.
+// The Windows half of the profile file, files and folders, the ANSI code
+// page, the file dialog, and opening a file with the shell. Unicode texts of
+// the backend's interface are UTF-8; Windows' own are UTF-16.
 #include <windows.h>
 
 #include <commdlg.h>
 #include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/win32/backend_win32.h"
 #ifdef DESTOLO_TRACE
@@ -25,7 +29,55 @@ Function SystemFunction(const char* library, const char* name) {
                 : nullptr;
 }
 
+// UTF-16 text with a null character after it, for Windows' calls. A vector,
+// not a wide string, keeps the library's wide strings out of the exe.
+using Wide = std::vector<wchar_t>;
+
+Wide Utf16(const std::string& utf8, size_t room = 0) {
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  Wide text(std::max<size_t>(length + 1, room), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+  return text;
+}
+
+// The text up to its null character.
+std::string Utf8(const wchar_t* utf16) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, utf16, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(length, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, utf16, -1, text.data(), length, nullptr, nullptr);
+  text.resize(length > 0 ? length - 1 : 0);
+  return text;
+}
+
 }  // namespace
+
+// ---- the ANSI code page
+
+bool UnicodeToAnsi(const std::string& text, std::string& ansi) {
+  const Wide wide = Utf16(text);
+  const int size = static_cast<int>(wide.size()) - 1;
+  // Where the code page is UTF-8 every letter has its spelling, and Windows
+  // takes neither the flag nor the question.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* askUsedDefault = utf8 ? nullptr : &usedDefault;
+  const int length =
+      WideCharToMultiByte(CP_ACP, flags, wide.data(), size, nullptr, 0, nullptr, askUsedDefault);
+  ansi.assign(length, '\0');
+  WideCharToMultiByte(CP_ACP, flags, wide.data(), size, ansi.data(), length, nullptr,
+                      askUsedDefault);
+  return !usedDefault && (length > 0 || size == 0);
+}
+
+std::string AnsiToUnicode(const std::string& ansi) {
+  const int size = static_cast<int>(ansi.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  Wide wide(length + 1, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
+  return Utf8(wide.data());
+}
 
 // ---- profile files
 
@@ -45,9 +97,9 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
 // ---- files and folders
 
 std::string ProgramPath() {
-  char path[MAX_PATH * 4];
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::string(path, length);
+  Wide path(32768, L'\0');  // room for the longest path Windows has
+  GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size() - 1));
+  return Utf8(path.data());
 }
 
 bool FileExists(const std::string& path) {
@@ -61,9 +113,9 @@ bool DirectoryExists(const std::string& path) {
 }
 
 std::string GetCurrentDir() {
-  char path[MAX_PATH * 4];
-  DWORD length = GetCurrentDirectoryA(sizeof path, path);
-  return std::string(path, length);
+  Wide path(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+  GetCurrentDirectoryW(static_cast<DWORD>(path.size() - 1), path.data());
+  return Utf8(path.data());
 }
 
 bool SetCurrentDir(const std::string& path) { return SetCurrentDirectoryA(path.c_str()); }
@@ -80,32 +132,40 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
   return names;
 }
 
+std::string ShortPathName(const std::string& path) {
+  const Wide longPath = Utf16(path);
+  Wide shortPath(GetShortPathNameW(longPath.data(), nullptr, 0) + 1, L'\0');
+  const DWORD length =
+      GetShortPathNameW(longPath.data(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  return length > 0 && length < shortPath.size() ? Utf8(shortPath.data()) : "";
+}
+
 // ---- the file dialog
 
 bool OpenFileDialog(OpenFileArgs& args) {
-  std::string filter = args.filter;  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
-  for (char& c : filter) {
-    if (c == '|') c = '\0';
+  Wide filter = Utf16(args.filter + '|');  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
+  for (wchar_t& c : filter) {
+    if (c == L'|') c = L'\0';
   }
-  filter.append(2, '\0');
-  std::string file = args.fileName;
-  file.resize(MAX_PATH * 8, '\0');
-  OPENFILENAMEA ofn{};
+  const Wide title = Utf16(args.title);
+  const Wide initialDir = Utf16(args.initialDir);
+  Wide file = Utf16(args.fileName, 32768);
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = static_cast<HWND>(args.owner);
-  ofn.lpstrFilter = filter.c_str();
+  ofn.lpstrFilter = filter.data();
   ofn.nFilterIndex = args.filterIndex;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : args.initialDir.c_str();
-  ofn.lpstrTitle = args.title.c_str();
+  ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : initialDir.data();
+  ofn.lpstrTitle = title.data();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
   // Imported at start, the dialog's library would bring Wine's printing
   // stack into every run.
   static const auto getOpenFileName =
-      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
+      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEW*)>("comdlg32.dll", "GetOpenFileNameW");
   if (!getOpenFileName || !getOpenFileName(&ofn)) return false;
-  args.fileName = file.c_str();
+  args.fileName = Utf8(file.data());
   args.filterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }

@@ -1,21 +1,24 @@
 // Launched by the alarm in the end-to-end tests: writes the local time and its
-// working folder to "launched.txt" in its own folder, then ends.
+// working folder (UTF-8) to "launched.txt" in its own folder, then ends. Wide
+// calls, so that it works in a folder of any name.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 int main() {
-  char exe[MAX_PATH], cwd[MAX_PATH];
-  GetModuleFileNameA(nullptr, exe, sizeof exe);
-  GetCurrentDirectoryA(sizeof cwd, cwd);
-  std::string path(exe);
-  path = path.substr(0, path.find_last_of('\\') + 1) + "launched.txt";
+  wchar_t exe[MAX_PATH], cwd[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  std::wstring path(exe);
+  path = path.substr(0, path.find_last_of(L'\\') + 1) + L"launched.txt";
+  char folder[MAX_PATH * 4];
+  WideCharToMultiByte(CP_UTF8, 0, cwd, -1, folder, sizeof folder, nullptr, nullptr);
   SYSTEMTIME now;
   GetLocalTime(&now);
-  if (FILE* out = std::fopen(path.c_str(), "a")) {
+  if (FILE* out = _wfopen(path.c_str(), L"a")) {
     std::fprintf(out, "%02d:%02d:%02d.%03d|%s\n", now.wHour, now.wMinute, now.wSecond,
-                 now.wMilliseconds, cwd);
+                 now.wMilliseconds, folder);
     std::fclose(out);
   }
   return 0;

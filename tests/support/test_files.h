@@ -1,5 +1,6 @@
 // Files for tests that run on both backends: a fresh folder, raw reads and
-// writes, all with Windows paths.
+// writes, all with Windows paths in Unicode (UTF-8), so that a test can name
+// any file.
 #pragma once
 #include <string>
 

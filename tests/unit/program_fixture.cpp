@@ -2,6 +2,8 @@
 
 #include "tests/support/language_file.h"
 
+#include "app/program_folder.h"
+
 const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
 const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
 
@@ -36,6 +38,7 @@ void ProgramTest::StoreUsablePaths() {
 void ProgramTest::Start() {
   Application->Initialize();
   Application->Title = "Destolo 2.1";
+  if (!ProgramFolderUsable()) return;
   Application->CreateForm(Form1);
   Application->ShowMainForm();
 }

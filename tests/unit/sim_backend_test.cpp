@@ -173,6 +173,46 @@ TEST_F(SimTest, FindFilesMatchesNamesWhateverTheirCaseInNameOrder) {
   EXPECT_TRUE(native::FindFiles("C:\\Destolo\\Nowhere\\*.ini").empty());
 }
 
+// ---- names outside the ANSI code page (Windows-1252 here)
+
+// A name that is no 8.3 name gets a short one when it is made, and every file
+// call finds it by either; GetShortPathName spells each part that has one by
+// it: https://learn.microsoft.com/en-us/windows/win32/api/fileapi/nf-fileapi-getshortpathnamew
+TEST_F(SimTest, LongNamesGetShortNamesThatTheAnsiCallsReach) {
+  sim::WriteFile("C:\\Звуки\\будильник.wav", "RIFF");
+  sim::WriteFile("C:\\Звуки\\будильник2.wav", "RIFF");
+  sim::WriteFile("C:\\Звуки\\ring.wav", "RIFF");
+  EXPECT_EQ(native::ShortPathName("C:\\Звуки\\будильник.wav"), "C:\\_____~1\\______~1.WAV");
+  EXPECT_EQ(native::ShortPathName("c:\\звуки\\БУДИЛЬНИК2.WAV"), "C:\\_____~1\\______~2.WAV");
+  EXPECT_EQ(native::ShortPathName("C:\\Звуки\\ring.wav"), "C:\\_____~1\\ring.wav");
+  EXPECT_EQ(native::ShortPathName("C:\\Звуки\\gone.wav"), "");
+
+  EXPECT_TRUE(native::FileExists("C:\\_____~1\\______~1.wav"));
+  EXPECT_TRUE(native::SetCurrentDir("c:\\_____~1"));
+  EXPECT_EQ(native::GetCurrentDir(), "C:\\_____~1") << "as given";
+  EXPECT_TRUE(native::IniWrite(".\\notes.ini", "S", "k", "v"));
+  EXPECT_EQ(sim::ReadFile("C:\\Звуки\\notes.ini"), "[S]\r\nk=v\r\n");
+  EXPECT_EQ(sim::HostPath("C:\\_____~1\\______~2.WAV"), sim::HostPath("C:\\Звуки\\будильник2.wav"));
+
+  // A listing spells a letter the code page lacks as '?', in the order of the
+  // Unicode names, and matches short names too.
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(native::FindFiles("C:\\_____~1\\*.wav"),
+            (Names{"ring.wav", "?????????.wav", "?????????2.wav"}));
+  EXPECT_EQ(native::FindFiles("C:\\_____~1\\*~2.WAV"), (Names{"?????????2.wav"}));
+}
+
+// Windows 10 and 11 can stop making short names on a volume
+// (https://learn.microsoft.com/en-us/windows-server/administration/windows-commands/fsutil-8dot3name);
+// GetShortPathName then gives the long name of a part that has none.
+TEST_F(SimTest, VolumeWithoutShortNamesLeavesLongNamesOutOfTheAnsiCallsReach) {
+  sim::KeepNoShortNames('d');
+  sim::WriteFile("D:\\Звуки\\ring.wav", "RIFF");
+  EXPECT_EQ(native::ShortPathName("D:\\Звуки\\ring.wav"), "D:\\Звуки\\ring.wav");
+  EXPECT_EQ(native::FindFiles("D:\\*"), (std::vector<std::string>{"?????"}));
+  EXPECT_FALSE(native::FileExists("D:\\?????\\ring.wav"));
+}
+
 // ---- time and media
 
 class Player {

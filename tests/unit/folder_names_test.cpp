@@ -1,0 +1,219 @@
+// Folder names the ANSI code page cannot spell: the program in such a folder,
+// and a sound or a program chosen from one. The program reaches them by
+// their short names; where a volume keeps none, it says so and changes
+// nothing.
+#include <string>
+#include <vector>
+
+#include "platform/sysutils.h"
+#include "tests/unit/program_fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+const char kProgramFolderRefused[] =
+    "Destolo cannot run in this folder: its path has letters that this system's code page lacks, "
+    "and Windows keeps no short name for it. Move Destolo to a folder whose path uses only letters "
+    "this code page has.";
+const char kFileRefused[] =
+    "Destolo cannot use this file: its path has letters that this system's code page lacks, and "
+    "Windows keeps no short name for it. Choose a file in a folder whose path uses only letters "
+    "this code page has.";
+
+class FolderNameTest : public ProgramTest {
+ protected:
+  // The program in folder (Unicode, with its separator), started from
+  // Explorer, which makes that folder the current one; with two languages and
+  // an options file naming Deutsch and both files.
+  static void InstallIn(const std::string& folder) {
+    sim::SetProgramPath(folder + "Destolo.exe");
+    sim::SetCurrentFolder(ExcludeTrailingBackslash(folder));
+    sim::WriteFile(folder + "Destolo.exe", "MZ");
+    sim::WriteFile(folder + "Lang\\English.ini", LanguageText("EN-"));
+    sim::WriteFile(folder + "Lang\\Deutsch.ini", LanguageText("DE-"));
+    sim::WriteFile(folder + "opzioni.ini", "[Destolo]\r\nLanguage=Deutsch\r\nSound file=" + kSound +
+                                               "\r\nSoftware file=" + kProgram + "\r\n");
+  }
+
+  static void AnswerOk(const std::string& file) {
+    sim::OnFileDialog([file](native::OpenFileArgs& args) {
+      args.fileName = file;
+      return true;
+    });
+  }
+};
+
+// ---- the program folder
+
+struct FolderCase {
+  const char* name;
+  const char* folder;         // Unicode
+  const char* programFolder;  // as the program names it, in the ANSI code page
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFolderTest : public FolderNameTest,
+                          public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(ProgramFolderTest, StartReadsTheLanguageAndTheOptionsAndEverythingSaves) {
+  const FolderCase& c = GetParam();
+  sim::KeepNoShortNames('D');
+  InstallIn(c.folder);
+  Start();
+
+  EXPECT_EQ(ProgramFolder(), c.programFolder);
+  EXPECT_TRUE(sim::Boxes().empty()) << "no warnings: the options were read";
+  EXPECT_EQ(SoundFile, kSound);
+  EXPECT_EQ(SoftwareFile, kProgram);
+  EXPECT_EQ(Form1->lbOrario->Caption(), "DE-LabelTime");
+  ASSERT_EQ(Form1->Lingua1->Items().size(), 2u);
+  EXPECT_TRUE(Form1->Lingua1->Items()[0]->Checked) << "Deutsch, stored, is marked";
+
+  // The sound picker opens in the current folder, by a name it can hand on.
+  const std::string bell = "C:\\Media\\bell.mp3";
+  sim::WriteFile(bell, "ID3");
+  AnswerOk(bell);
+  sim::Click(*Form1->btnSuono);
+  EXPECT_EQ(sim::FileDialogs().back().initialDir,
+            native::AnsiToUnicode(ExcludeTrailingBackslash(c.programFolder)));
+
+  sim::OnMenu([](TMenuItem&) { return Form1->Lingua1->Items()[1]; });  // English
+  ASSERT_TRUE(sim::RightClickTray());
+  sim::RunPending();  // the new window
+  EXPECT_EQ(Form1->lbOrario->Caption(), "EN-LabelTime");
+  EXPECT_EQ(sim::ReadFile(std::string(c.folder) + "opzioni.ini"),
+            "[Destolo]\r\nLanguage=English\r\nSound file=" + bell +
+                "\r\nSoftware file=" + kProgram + "\r\n");
+  EXPECT_TRUE(sim::Boxes().empty());
+}
+
+const FolderCase kFolderCases[] = {
+    {"Cyrillic", "C:\\Пользователь\\Destolo\\", "C:\\______~1\\Destolo\\"},
+    {"PolishLetter", "C:\\Users\\Łukasz\\Destolo\\", "C:\\Users\\_UKASZ~1\\Destolo\\"},
+    {"WesternLettersAsToday", "C:\\Users\\José\\Destolo\\", "C:\\Users\\Jos\xE9\\Destolo\\"},
+    {"OnAVolumeWithoutShortNamesAsToday", "D:\\Users\\José\\", "D:\\Users\\Jos\xE9\\"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, ProgramFolderTest, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FolderNameTest, FolderWithNoNameInTheCodePageEndsTheStartWithOneBoxAndNothingWritten) {
+  sim::KeepNoShortNames('D');
+  const std::string folder = "D:\\Пользователь\\Destolo\\";
+  InstallIn(folder);
+  const std::string options = sim::ReadFile(folder + "opzioni.ini");
+
+  Start();
+
+  ASSERT_EQ(sim::Boxes().size(), 1u);
+  EXPECT_EQ(sim::Boxes()[0].text, kProgramFolderRefused);
+  EXPECT_EQ(sim::Boxes()[0].title, "Destolo 2.1");
+  EXPECT_TRUE(sim::Boxes()[0].error);
+  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_FALSE(sim::TrayIconPresent());
+  EXPECT_EQ(sim::Held(), (sim::Holdings{0, 0, 0}));
+  EXPECT_EQ(sim::ReadFile(folder + "opzioni.ini"), options);
+  EXPECT_EQ(native::FindFiles("D:\\*.*"), (Strings{"????????????"})) << "nothing beside it";
+  EXPECT_FALSE(native::FileExists("C:\\Windows\\opzioni.ini"));
+}
+
+// ---- a file chosen from such a folder
+
+TEST_F(FolderNameTest, ChosenFilesAreStoredByTheirShortNamesThenPlayAndLaunch) {
+  InstallLanguage("English.ini", "EN-");
+  const std::string sound = "C:\\Звуки\\будильник.wav", program = "C:\\Программы\\Будильник.exe";
+  sim::WriteFile(sound, "RIFF");
+  sim::WriteFile(program, "MZ");
+  const std::string shortSound = "C:\\_____~1\\______~1.WAV";
+  const std::string shortProgram = "C:\\______~1\\______~1.EXE";
+  Start();
+
+  AnswerOk(sound);
+  sim::Click(*Form1->btnSuono);
+  AnswerOk(program);
+  sim::Click(*Form1->btnProg);
+  EXPECT_EQ(SoundFile, shortSound);
+  EXPECT_EQ(SoftwareFile, shortProgram);
+  EXPECT_EQ(sim::ReadFile(kOptions),
+            "[Destolo]\r\nSound file=" + shortSound + "\r\nSoftware file=" + shortProgram + "\r\n");
+  EXPECT_EQ(sim::FileDialogs().back().fileName, shortSound) << "the dialog keeps the short name";
+
+  const size_t warnings = sim::Boxes().size();  // the start's two
+  sim::Click(*Form1->cbAllarme);
+  sim::Click(*Form1->cbProg);
+  EXPECT_EQ(sim::Boxes().size(), warnings) << "both files are found";
+  sim::SetTime(23, 59, 59);
+  sim::Advance(1010);
+
+  EXPECT_EQ(sim::PlaysStarted(sound), 1);
+  ASSERT_EQ(sim::Devices().size(), 1u);
+  EXPECT_EQ(sim::Devices()[0].file, shortSound);
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  EXPECT_EQ(sim::Launches()[0].file, shortProgram);
+  EXPECT_EQ(sim::HostPath(sim::Launches()[0].file), sim::HostPath(program));
+  EXPECT_EQ(sim::Launches()[0].directory, "C:\\______~1");
+}
+
+struct ChoiceCase {
+  const char* name;
+  const char* chosen;  // Unicode, on D:, whose volume keeps no short names
+  const char* stored;  // in the ANSI code page; null: refused
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class ChoiceTest : public FolderNameTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTest, FileWithNoNameInTheCodePageIsRefusedAndTheStoredOneStays) {
+  const ChoiceCase& c = GetParam();
+  sim::KeepNoShortNames('D');
+  sim::WriteFile(c.chosen, "RIFF");
+  InstallLanguage("English.ini", "EN-");
+  StoreUsablePaths();
+  const std::string options = sim::ReadFile(kOptions);
+  Start();
+
+  for (auto button : {Form1->btnSuono, Form1->btnProg}) {
+    sim::OnFileDialog([&](native::OpenFileArgs& args) {
+      args.fileName = c.chosen;
+      args.filterIndex = 2;
+      return true;
+    });
+    sim::Click(*button);
+  }
+
+  const std::string stored = c.stored ? c.stored : "";
+  EXPECT_EQ(SoundFile, c.stored ? stored : kSound);
+  EXPECT_EQ(SoftwareFile, c.stored ? stored : kProgram);
+  if (c.stored) {
+    EXPECT_TRUE(sim::Boxes().empty());
+    EXPECT_EQ(sim::ReadFile(kOptions),
+              "[Destolo]\r\nSound file=" + stored + "\r\nSoftware file=" + stored + "\r\n");
+    return;
+  }
+  EXPECT_EQ(BoxTexts(), (Strings{kFileRefused, kFileRefused}));
+  for (const sim::Box& box : sim::Boxes()) {
+    EXPECT_EQ(box.title, "Destolo 2.1");
+    EXPECT_TRUE(box.error);
+  }
+  EXPECT_EQ(sim::ReadFile(kOptions), options);
+  // The dialog keeps the name and the file type of its last good choice: none.
+  sim::OnFileDialog([](native::OpenFileArgs&) { return false; });
+  sim::Click(*Form1->btnSuono);
+  EXPECT_EQ(sim::FileDialogs().back().fileName, "");
+  EXPECT_EQ(sim::FileDialogs().back().filterIndex, 1);
+}
+
+const ChoiceCase kChoiceCases[] = {
+    {"Cyrillic", "D:\\Звуки\\ring.wav", nullptr},
+    {"CyrillicFileName", "D:\\Media\\будильник.wav", nullptr},
+    {"WesternLettersAsToday", "D:\\Música\\ring.wav", "D:\\M\xFAsica\\ring.wav"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, ChoiceTest, ::testing::ValuesIn(kChoiceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
