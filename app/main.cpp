@@ -1,8 +1,11 @@
-// The program's entry: name the application, make the main window, run.
+// The program's entry: one program per folder, name the application, make
+// the main window, run.
 #include "app/unit1.h"
+#include "platform/instance.h"
 
 int main() {
   Application->Initialize();
+  if (!ClaimProgramFolder()) return 0;  // the folder's running program shows its window instead
   Application->Title = "Destolo 2.1";
   Application->CreateForm(Form1);
   Application->Run();

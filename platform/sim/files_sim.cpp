@@ -155,7 +155,8 @@ void SetReadOnly(const std::string& windowsPath, bool readOnly) {
 
 namespace native {
 
-std::string ProgramPath() { return "C:\\Destolo\\Destolo.exe"; }
+// The program of the process that runs now (instance_sim.cpp).
+std::string ProgramPath() { return TheWorld().processes[TheWorld().process].programPath; }
 
 bool FileExists(const std::string& path) {
   std::error_code error;

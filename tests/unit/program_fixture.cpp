@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/instance.h"
+
 const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
 const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
 
@@ -58,6 +60,7 @@ void ProgramTest::StoreUsablePaths() {
 
 void ProgramTest::Start() {
   Application->Initialize();
+  ASSERT_TRUE(ClaimProgramFolder()) << "another program of the folder runs";
   Application->Title = "Destolo 2.1";
   Application->CreateForm(Form1);
   Application->ShowMainForm();
