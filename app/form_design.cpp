@@ -1,5 +1,7 @@
 // The window as designed: every control, component and menu item with its
 // design-time settings, made in this order when the window is loaded.
+#include "app/form_design.h"
+
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -29,25 +31,9 @@ TMenuItem* MakeItem(TForm1& form, const char* name, const char* caption) {
   return form.*Field = new TMenuItem(&form, name, caption);
 }
 
-struct Bounds {
-  int left, top, width, height;  // within the parent's client area
-};
-
-struct ControlRow {
-  TControl* (*make)(TForm1& form, TWinControl* parent, native::WindowSpec spec, int tabOrder);
-  const char* name;
-  const char* parent = nullptr;  // nullptr: the window itself
-  Bounds bounds;
-  const char* text = "";
-  int tabOrder = 0;
-  int maxLength = 0;
-  bool enabled = true;
-  bool visible = true;
-};
 #define CONTROL(field) .make = &MakeControl<&TForm1::field>, .name = #field
 
-// In creation order, which is also the stacking order within each parent.
-const ControlRow kControls[] = {
+const design::ControlRow kControls[] = {
     {CONTROL(MediaPlayer1), .bounds = {240, 144, 57, 33}, .visible = false},
     {CONTROL(gbDestolo), .bounds = {0, 0, 213, 65}, .text = "Destolo", .tabOrder = 1},
     {CONTROL(lbOrario), .parent = "gbDestolo", .bounds = {32, 16, 28, 13}, .text = "Orario"},
@@ -113,6 +99,8 @@ const native::WindowSpec kWindow = {
 
 }  // namespace
 
+std::span<const design::ControlRow> design::Controls() { return kControls; }
+
 TForm1::TForm1(TComponent* owner) : TForm(owner, kWindow) {
   LoadDesign();
   BindEvents();
@@ -121,7 +109,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, kWindow) {
 
 void TForm1::LoadDesign() {
   std::map<std::string, TWinControl*> containers;
-  for (const ControlRow& row : kControls) {
+  for (const design::ControlRow& row : kControls) {
     native::WindowSpec spec{};
     spec.name = row.name;
     spec.left = row.bounds.left;

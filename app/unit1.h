@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "lang/language_keys.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -124,14 +125,6 @@ class TForm1 : public TForm {
 };
 
 // State of the program that outlives its window.
-struct TDialogStrings {
-  std::string string01;  // no program chosen
-  std::string string02;  // the program file does not exist
-  std::string string03;  // no sound chosen
-  std::string string04;  // the sound file does not exist
-  std::string string05;  // a time field was left empty
-};
-
 extern TForm1* Form1;
 extern std::string AlarmHour;
 extern std::string AlarmMinute;

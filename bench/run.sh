@@ -47,10 +47,12 @@ tick_ns=$(awk -F, '$1 == "\"Tick\"" { printf "%.0f", $4 }' "$out/tick.csv")
 [ -n "$tick_ns" ] || { echo "bench: the tick benchmark printed no result" >&2; exit 1; }
 
 # Output to a file, not a pipe (see scripts/wine-session.sh).
-scripts/wine-run "$win64/bench/bench_driver.exe" $quick "$win64/Destolo.exe" "$win64/Destolo_traced.exe" \
-    "$win64/bench/tray_clock.exe" "$win64/bench/baseline.exe" \
-    "$win32/Destolo.exe" "$win32/bench/tray_clock.exe" "$win32/bench/baseline.exe" \
-    "$win64/tests/e2e/alarm_helper.exe" "$PWD/Lang" "$(getconf CLK_TCK)" >"$out/wine.md"
+scripts/wine-run "$win64/bench/bench_driver.exe" $quick \
+    --destolo="$win64/Destolo.exe" --traced="$win64/Destolo_traced.exe" \
+    --tray-clock="$win64/bench/tray_clock.exe" --bare="$win64/bench/baseline.exe" \
+    --destolo32="$win32/Destolo.exe" --tray-clock32="$win32/bench/tray_clock.exe" \
+    --bare32="$win32/bench/baseline.exe" --helper="$win64/tests/e2e/alarm_helper.exe" \
+    --clock-ticks="$(getconf CLK_TCK)" >"$out/wine.md"
 
 kb() { echo $(( ($(stat -c %s "$1") + 512) / 1024 )); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }

@@ -1,6 +1,7 @@
 // Language files: the language submenu and applying a file to the window.
 #include "app/options.h"
 #include "app/unit1.h"
+#include "lang/language_keys.h"
 #include "platform/sysutils.h"
 
 void TForm1::BuildLanguageMenu(const std::string& programFolder) {
@@ -18,30 +19,20 @@ void TForm1::BuildLanguageMenu(const std::string& programFolder) {
 
 void TForm1::Traduci(const std::string& languageFile, const std::string& programFolder) {
   Ini = std::make_unique<TIniFile>(programFolder + "Lang\\" + languageFile);
-  auto text = [&](const char* section, const char* key) {
-    return Ini->ReadString(section, key, "Not Found");
-  };
-  gbDestolo->SetCaption(" " + text("Form1", "GroupBoxAlarmClockCaption") + " ");
-  lbOrario->SetCaption(text("Form1", "LabelTime"));
-  lbAllarme->SetCaption(text("Form1", "LabelAlarm"));
-  gbOpzioni->SetCaption(" " + text("Form1", "GroupBoxOptionCaption") + " ");
-  btnSuono->SetCaption(text("Form1", "ButtonSound"));
-  btnProg->SetCaption(text("Form1", "ButtonSoftware"));
-  cbAllarme->SetCaption(text("Form1", "CheckBoxAlarm"));
-  cbProg->SetCaption(text("Form1", "CheckBoxSoftware"));
-  cbArresta->SetCaption(text("Form1", "CheckBoxShutdown"));
-  cbRiavvia->SetCaption(text("Form1", "CheckBoxRestart"));
-  Visualizzafinestra1->Caption = text("Trayicon", "ShowWindow");
-  Lingua1->Caption = text("Trayicon", "Language");
-  Attivaallarme1->Caption = text("Trayicon", "ActiveAlarm");
-  Attivaprogramma1->Caption = text("Trayicon", "ActiveSoftware");
-  AttivaArresta1->Caption = text("Trayicon", "ActiveShutDown");
-  AttivaRiavvia1->Caption = text("Trayicon", "ActiveRestart");
-  Esci1->Caption = text("Trayicon", "Exit");
-  DialogStrings.string01 = text("Dialog", "string01");
-  DialogStrings.string02 = text("Dialog", "string02");
-  DialogStrings.string03 = text("Dialog", "string03");
-  DialogStrings.string04 = text("Dialog", "string04");
-  DialogStrings.string05 = text("Dialog", "string05");
+  for (const LanguageKey& entry : kLanguageKeys) {
+    const std::string text = Ini->ReadString(entry.section, entry.key, "Not Found");
+    if (entry.message) {
+      DialogStrings.*entry.message = text;
+      continue;
+    }
+    TComponent* receiver = FindComponent(entry.component);
+    if (auto* group = dynamic_cast<TGroupBox*>(receiver)) {
+      group->SetCaption(" " + text + " ");  // keeps the caption clear of the group's frame line
+    } else if (auto* control = dynamic_cast<TControl*>(receiver)) {
+      control->SetCaption(text);
+    } else if (auto* item = dynamic_cast<TMenuItem*>(receiver)) {
+      item->Caption = text;
+    }
+  }
   Ini.reset();
 }

@@ -15,6 +15,13 @@ TComponent::~TComponent() {
   }
 }
 
+TComponent* TComponent::FindComponent(const std::string& name) const {
+  for (TComponent* component : owned_) {
+    if (component->name_ == name) return component;
+  }
+  return nullptr;
+}
+
 void TComponent::DestroyComponents() {
   while (!owned_.empty()) {
     TComponent* last = owned_.back();

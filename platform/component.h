@@ -23,6 +23,7 @@ class TComponent : public TObject {
   const std::string& Name() const { return name_; }
   TComponent* Owner() const { return owner_; }
   const std::vector<TComponent*>& Components() const { return owned_; }  // oldest first
+  TComponent* FindComponent(const std::string& name) const;  // an owned one; null if none
 
  protected:
   // Releases the owned components, newest first. A component with a native

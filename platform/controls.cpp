@@ -58,8 +58,15 @@ TWinControl::TWinControl(TComponent* owner, TWinControl* parent, const native::W
     : TControl(owner, parent, spec), tabOrder_(tabOrder), tabStop_(tabStop) {}
 
 TWinControl::~TWinControl() {
-  // Controls that outlive this one lose their native windows with it.
+  // The window forgets this control and the controls inside it while their
+  // links still lead here: once cut, a focused control inside that outlives
+  // this one, or that this one owns and releases last, is no longer seen as
+  // going with it.
+  if (TForm* form = Form()) form->ControlDestroyed(this);
+  // Controls that outlive this one lose their native windows with it, and
+  // nothing reaches them through this one any more.
   for (TControl* control : controls_) control->parent_ = nullptr;
+  controls_.clear();
 }
 
 bool TWinControl::CanFocus() const {

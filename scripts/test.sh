@@ -5,8 +5,19 @@
 #   win32 - the 32-bit exe: built warning-free, its imports checked;
 #   win64 - the 64-bit exe and the tests that drive it under Wine, which
 #           drive the 32-bit exe too (under 32-bit Wine, through qemu-user).
+# Then the benchmark's quick mode.
+#
+# scripts/test.sh --quick, for working: the host tests, the sanitizer build
+# and the 64-bit Wine tests only; no 32-bit build or groups, no package
+# tests, no benchmark. Run the whole command before you hand a change in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=false
+case "${1:-}" in
+    --quick) quick=true ;;
+    "") ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 scripts/install-deps.sh
 jobs=$(nproc)
 
@@ -18,18 +29,26 @@ build() {  # build DIR [cmake options...]
 }
 build build/host
 build build/host-sanitize -DDESTOLO_SANITIZE=ON
-build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+if ! $quick; then
+    build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+fi
 build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DDESTOLO_WIN32_EXE="$PWD/build/win32/Destolo.exe"
 
 (cd build/host && ctest --output-on-failure)
 (cd build/host-sanitize && ctest --output-on-failure)
-(cd build/win32 && ctest --output-on-failure)
+if ! $quick; then
+    (cd build/win32 && ctest --output-on-failure)
+fi
 
 # One X display and one template prefix for all Windows tests; each test
 # program still runs in a fresh copy of the prefix.
 . scripts/wine-session.sh
 wine_session_start build/wine
 trap wine_session_stop EXIT
+if $quick; then  # the 64-bit exe's tests: neither the 32-bit groups nor the zips
+    (cd build/win64 && ctest --output-on-failure -E '^(e2e_32bit_|package_)')
+    exit 0
+fi
 (cd build/win64 && ctest --output-on-failure)
 
 # Last, the benchmark in its quick mode, to show every measurement still

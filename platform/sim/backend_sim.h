@@ -91,6 +91,7 @@ struct World {
   uintptr_t focus = 0;
   uintptr_t active = 0;                // the active top-level window: a form, a box or the tray's
   int openBoxes = 0;                   // modal boxes and dialogs open now
+  std::set<uintptr_t> boxWindows;      // their windows
   std::set<uintptr_t> disabledOwners;  // windows an open box disabled
   bool mouseDown = false;
   bool startedMinimized = false;
@@ -202,6 +203,7 @@ auto Modal(native::Handle owner, Body body) {
   if (ownerTop) w.disabledOwners.insert(ownerTop);
   if (Within(w.focus, ownerTop)) w.focus = 0;  // a disabled window loses the focus
   uintptr_t box = NewId();
+  w.boxWindows.insert(box);
   Activate(box);
   decltype(body()) result{};
   if (!w.quit) {
@@ -209,6 +211,7 @@ auto Modal(native::Handle owner, Body body) {
     UserPresent();  // somebody closed it
   }
   --w.openBoxes;
+  w.boxWindows.erase(box);
   w.disabledOwners.erase(ownerTop);
   if (w.active == box) {
     if (FindNode(ownerTop)) {

@@ -251,7 +251,12 @@ bool StartedMinimized() { return TheWorld().startedMinimized; }
 
 // ---- modal boxes
 
-bool ProgramIsForeground() { return TheWorld().active != 0; }
+// A hidden window (the tray icon's, a window hidden in the tray) may stay
+// the foreground window; the user sees nothing of the program then.
+bool ProgramIsForeground() {
+  const World& w = TheWorld();
+  return w.boxWindows.count(w.active) || (FindNode(w.active) && Showing(w.active));
+}
 
 void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
                     bool topmost) {

@@ -326,11 +326,13 @@ bool StartedMinimized() {
 
 // ---- modal boxes
 
+// A hidden window (the tray icon's, a window hidden in the tray) may stay
+// the foreground window; the user sees nothing of the program then.
 bool ProgramIsForeground() {
   DWORD process = 0;
   HWND foreground = GetForegroundWindow();
-  return foreground && GetWindowThreadProcessId(foreground, &process) &&
-         process == GetCurrentProcessId();
+  return foreground && IsWindowVisible(foreground) &&
+         GetWindowThreadProcessId(foreground, &process) && process == GetCurrentProcessId();
 }
 
 void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,

@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -44,17 +45,22 @@ bool SameText(const std::string& a, const std::string& b) {
   return lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-// Milliseconds from now (real) to a local time "YYYY-MM-DD hh:mm:ss".
+// Milliseconds from now (real) to a local time "YYYY-MM-DD hh:mm:ss", whose
+// seconds may have a fraction.
 long long MsUntilLocal(const std::string& when) {
   SYSTEMTIME local = {}, utc;
-  if (sscanf(when.c_str(), "%hu-%hu-%hu %hu:%hu:%hu", &local.wYear, &local.wMonth, &local.wDay,
-             &local.wHour, &local.wMinute, &local.wSecond) != 6)
+  double seconds = 0;
+  if (sscanf(when.c_str(), "%hu-%hu-%hu %hu:%hu:%lf", &local.wYear, &local.wMonth, &local.wDay,
+             &local.wHour, &local.wMinute, &seconds) != 6 ||
+      seconds < 0 || seconds >= 60)
     throw std::runtime_error("bad clockStart: " + when);
+  local.wSecond = static_cast<WORD>(seconds);
   FILETIME ft;
   if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &ft))
     Fail("bad clockStart: " + when);
   ULONGLONG target = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-  return (static_cast<long long>(target) - static_cast<long long>(Now100ns())) / 10000;
+  const long long fractionMs = std::llround((seconds - local.wSecond) * 1000);
+  return (static_cast<long long>(target) - static_cast<long long>(Now100ns())) / 10000 + fractionMs;
 }
 
 }  // namespace
@@ -78,12 +84,12 @@ DWORD FindProcessByImage(const std::string& path) {
   return found;
 }
 
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs) {
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs, DWORD periodMs) {
   ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {
     if (pred()) return true;
     if (GetTickCount64() >= end) return false;
-    Sleep(20);
+    Sleep(periodMs);
   }
 }
 
@@ -508,6 +514,7 @@ std::string EndOf(HANDLE process) {
 AppUnderTest::AppUnderTest(const Options& options) : exePath_(options.exePath) {
   std::string source = options.exePath[0] == '/' ? DosPath(options.exePath) : options.exePath;
   std::string exeName = source.substr(source.find_last_of("\\/") + 1);
+  const std::string& windowClass = options.mainWindowClass;
   folder_ = MakeTempFolder("app");
   workDir_ = MakeTempFolder("cwd");
   try {
@@ -519,6 +526,7 @@ AppUnderTest::AppUnderTest(const Options& options) : exePath_(options.exePath) {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
+    const double startMs = MonotonicMs();
     if (options.clockStart.empty()) {
       if (!CreateProcessA(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr,
                           workDir_.c_str(), &si, &pi))
@@ -561,14 +569,21 @@ AppUnderTest::AppUnderTest(const Options& options) : exePath_(options.exePath) {
             }
             if (!process_) return false;
           }
-          auto forms = TopWindows(pid_, "TForm1");
-          main_ = forms.empty() ? nullptr : forms.front();
+          if (windowClass.empty()) return true;
+          main_ = nullptr;
+          for (HWND window : TopWindows(pid_, windowClass.c_str())) {
+            if (options.waitVisible && !IsWindowVisible(window)) continue;
+            main_ = window;
+            break;
+          }
           return main_ || !Running();
         },
-        options.startTimeoutMs);
+        options.startTimeoutMs, options.waitVisible ? 1 : 20);
+    startUpMs_ = MonotonicMs() - startMs;
     if (!process_) Fail("program did not start: " + exe);
-    if (!main_)
-      Fail(Running() ? "no main window (TForm1) appeared"
+    if (!main_ && !windowClass.empty())
+      Fail(Running() ? "no " + std::string(options.waitVisible ? "visible " : "") +
+                           "main window (" + windowClass + ") appeared"
                      : "the program ended at start" + EndOf(process_));
   } catch (...) {
     if (process_) {

@@ -1,8 +1,8 @@
-// Drives the real alarm-clock program from a separate Windows test process:
-// starts it in a fresh folder, finds its windows and controls by name, reads
-// their state, and gives it real mouse and keyboard input. Meant for Wine's
-// virtual desktop (one prefix, one desktop, taskbar and tray), see
-// scripts/wine-run.
+// Drives the real alarm-clock program, or any exe, from a separate Windows
+// process (an end-to-end test, the benchmark): starts it in a fresh folder,
+// finds its windows and controls by name, reads their state, and gives it
+// real mouse and keyboard input. Meant for Wine's virtual desktop (one
+// prefix, one desktop, taskbar and tray), see scripts/wine-run.
 #pragma once
 
 #include <windows.h>
@@ -14,8 +14,8 @@
 
 namespace e2e {
 
-// Polls pred every 20 ms until it holds; false if timeoutMs passed first.
-bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
+// Polls pred every periodMs until it holds; false if timeoutMs passed first.
+bool WaitFor(const std::function<bool()>& pred, DWORD timeoutMs = 5000, DWORD periodMs = 20);
 
 // ---- Windows and controls -------------------------------------------------
 
@@ -103,11 +103,18 @@ class AppUnderTest {
     // (e.g. "Lang\\English.ini") and content.
     std::vector<std::pair<std::string, std::string>> files;
     std::string args;  // command line after the program name
-    // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss";
-    // empty keeps the real clock. Needs libfaketime (see driver.cpp).
+    // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss",
+    // the seconds optionally with a fraction ("...:58.250"); empty keeps the
+    // real clock. Needs libfaketime (see driver.cpp).
     std::string clockStart;
     // With clockStart: the clock can be moved while the program runs (SetClock).
     bool movableClock = false;
+    // The class of the main window the start waits for; empty: the start
+    // waits for the process only, for a program without a window.
+    std::string mainWindowClass = "TForm1";
+    // The start also waits for the main window to show, looking every
+    // millisecond, so that StartUpMs() times the start to a visible window.
+    bool waitVisible = false;
     DWORD startTimeoutMs = 20000;
   };
 
@@ -127,6 +134,9 @@ class AppUnderTest {
   DWORD Pid() const { return pid_; }
   const std::string& Folder() const { return folder_; }  // ends without '\'
   HWND MainWindow() const { return main_; }
+  // Milliseconds from just before the process was created to the end of the
+  // start's wait (the main window found, or seen visible).
+  double StartUpMs() const { return startUpMs_; }
   // Real milliseconds the program's clock is ahead (negative: behind).
   long long ClockOffsetMs() const { return clockOffsetMs_; }
   // Moves a movable clock to the local time "YYYY-MM-DD hh:mm:ss", as if the
@@ -149,6 +159,7 @@ class AppUnderTest {
   DWORD pid_ = 0;
   HWND main_ = nullptr;
   long long clockOffsetMs_ = 0;
+  double startUpMs_ = 0;
 };
 
 // What an exit code says of a crash: "" if none, else "crashed with

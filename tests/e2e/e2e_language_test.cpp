@@ -3,6 +3,10 @@
 // in that language.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "lang/language_keys.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/e2e_tray_menu.h"
@@ -10,26 +14,14 @@
 namespace e2e {
 namespace {
 
-// Every window caption a language file sets: control and key of [Form1].
-const std::pair<const char*, const char*> kCaptions[] = {
-    {"gbDestolo", "GroupBoxAlarmClockCaption"},
-    {"lbOrario", "LabelTime"},
-    {"lbAllarme", "LabelAlarm"},
-    {"gbOpzioni", "GroupBoxOptionCaption"},
-    {"btnSuono", "ButtonSound"},
-    {"btnProg", "ButtonSoftware"},
-    {"cbAllarme", "CheckBoxAlarm"},
-    {"cbProg", "CheckBoxSoftware"},
-    {"cbArresta", "CheckBoxShutdown"},
-    {"cbRiavvia", "CheckBoxRestart"},
-};
-
+// Every caption of the window that a language file sets, against the file's text.
 void ExpectCaptionsIn(HWND form, const std::string& language) {
   SCOPED_TRACE(language);
-  for (const auto& caption : kCaptions) {
-    std::string expected = ShippedText(language, "Form1", caption.second);
-    if (caption.first[0] == 'g') expected = " " + expected + " ";  // group boxes
-    EXPECT_EQ(TextOf(FindControl(form, caption.first)), expected) << caption.first;
+  for (const LanguageKey& entry : kLanguageKeys) {
+    if (std::string_view(entry.section) != "Form1") continue;  // not the tray menu or a message
+    std::string expected = ShippedText(language, entry.section, entry.key);
+    if (std::string_view(entry.component).starts_with("gb")) expected = " " + expected + " ";
+    EXPECT_EQ(TextOf(FindControl(form, entry.component)), expected) << entry.component;
   }
 }
 

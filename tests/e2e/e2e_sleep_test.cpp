@@ -153,78 +153,39 @@ TEST(ClockChange, SetBackAcrossTheAlarmMinuteFiresAgain) {
 }
 
 // The test build notes every setting of the wake timer, with its due time
-// read back in local time, in its trace file.
-class WakeTimerTrace {
- public:
-  explicit WakeTimerTrace(const AppUnderTest& app) : app_(app) {}
-  // The wake-timer lines written since the last call, without their times.
-  std::vector<std::string> NewLines() {
-    std::vector<std::string> lines;
-    const std::string text = app_.ReadFile("destolo-trace.txt");
-    for (size_t at = read_; at < text.size();) {
-      size_t end = text.find('\n', at);
-      if (end == std::string::npos) break;
-      std::string line = text.substr(at, end - at);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      line = line.substr(line.find(' ') + 1);
-      if (line.find("WaitableTimer") != std::string::npos) lines.push_back(line);
-      read_ = at = end + 1;
-    }
-    return lines;
-  }
-
- private:
-  const AppUnderTest& app_;
-  size_t read_ = 0;
-};
-
-// The wake-timer lines the trace gains within a second, and any that follow
-// at once.
-std::vector<std::string> NextLines(WakeTimerTrace& trace) {
-  std::vector<std::string> lines;
-  WaitFor([&] { return !(lines = trace.NewLines()).empty(); }, 1000);
-  for (bool more = true; more;) {  // and those that follow within 300 ms
-    ::Sleep(300);
-    std::vector<std::string> next = trace.NewLines();
-    lines.insert(lines.end(), next.begin(), next.end());
-    more = !next.empty();
-  }
-  return lines;
-}
-
-TEST(WakeTimer, IsDueAtTheNextAlarmAndCancelledWhenNothingIsArmed) {
-  if (ExeUnderTest() != DESTOLO_EXE) GTEST_SKIP() << "the traced build is this build's";
-  ArmedProgram armed("2026-12-18 06:00:00", true, DESTOLO_TRACED_EXE);
+// read back in local time: a minute before the alarm minute.
+TEST(WakeTimer, IsDueAMinuteBeforeTheNextAlarmAndCancelledWhenNothingIsArmed) {
+  ArmedProgram armed("2026-12-18 06:00:00", true, TracedExeUnderTest());
   AppUnderTest& app = armed.App();
-  WakeTimerTrace trace(app);
+  TraceReader trace(app, "WaitableTimer");
   using Lines = std::vector<std::string>;
   // Armed at 6:00 for 0:0: the next start of that minute is tomorrow's.
-  Lines lines = NextLines(trace);
+  Lines lines = trace.NextLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "SetWaitableTimer 2026-12-19 00:00:00");
+  EXPECT_EQ(lines.back(), "SetWaitableTimer 2026-12-18 23:59:00");
 
   // Entering the hour field disarms the sound and the program.
   Click(FindControl(app.MainWindow(), "edtOra"));
-  EXPECT_EQ(NextLines(trace), (Lines{"CancelWaitableTimer"}));
+  EXPECT_EQ(trace.NextLines(), (Lines{"CancelWaitableTimer"}));
   PressKey(VK_HOME);
   PressKey(VK_END, {VK_SHIFT});
   TypeText("7\t");  // 7:0, still ahead today; leaving each time field sets the
                     // timer again, for nothing armed: cancelled
-  EXPECT_EQ(NextLines(trace), (Lines{"CancelWaitableTimer"}));
+  EXPECT_EQ(trace.NextLines(), (Lines{"CancelWaitableTimer"}));
 
   HWND program = FindControl(app.MainWindow(), "cbProg");
   Click(program);
-  EXPECT_EQ(NextLines(trace),
-            (Lines{"CancelWaitableTimer", "SetWaitableTimer 2026-12-18 07:00:00"}));
+  EXPECT_EQ(trace.NextLines(),
+            (Lines{"CancelWaitableTimer", "SetWaitableTimer 2026-12-18 06:59:00"}));
   // A clock set past the alarm: tomorrow's.
   app.SetClock("2026-12-18 08:00:00");
   Broadcast(app, WM_TIMECHANGE, 0);
-  EXPECT_EQ(NextLines(trace), (Lines{"SetWaitableTimer 2026-12-19 07:00:00"}));
+  EXPECT_EQ(trace.NextLines(), (Lines{"SetWaitableTimer 2026-12-19 06:59:00"}));
   Broadcast(app, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);  // and again after a resume
-  EXPECT_EQ(NextLines(trace), (Lines{"SetWaitableTimer 2026-12-19 07:00:00"}));
+  EXPECT_EQ(trace.NextLines(), (Lines{"SetWaitableTimer 2026-12-19 06:59:00"}));
 
   Click(program);
-  EXPECT_EQ(NextLines(trace), (Lines{"CancelWaitableTimer"}));
+  EXPECT_EQ(trace.NextLines(), (Lines{"CancelWaitableTimer"}));
 }
 
 }  // namespace

@@ -139,6 +139,39 @@ std::string ExeUnderTest() {
   return n > 0 && n < sizeof path ? std::string(path, n) : std::string(DESTOLO_EXE);
 }
 
+std::string TracedExeUnderTest() {
+  const std::string exe = ExeUnderTest();
+  if (exe == DESTOLO_EXE) return DESTOLO_TRACED_EXE;
+  return exe.substr(0, exe.find_last_of("/\\") + 1) + "Destolo_traced.exe";
+}
+
+std::vector<std::string> TraceReader::NewLines() {
+  std::vector<std::string> lines;
+  const std::string text = app_.ReadFile("destolo-trace.txt");
+  for (size_t at = read_; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = line.substr(line.find(' ') + 1);
+    if (line.find(filter_) != std::string::npos) lines.push_back(line);
+    read_ = at = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> TraceReader::NextLines(DWORD timeoutMs) {
+  std::vector<std::string> lines;
+  WaitFor([&] { return !(lines = NewLines()).empty(); }, timeoutMs);
+  for (bool more = !lines.empty(); more;) {
+    ::Sleep(300);
+    std::vector<std::string> next = NewLines();
+    lines.insert(lines.end(), next.begin(), next.end());
+    more = !next.empty();
+  }
+  return lines;
+}
+
 AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart) {
   AppUnderTest::Options options;
   options.exePath = ExeUnderTest();

@@ -20,6 +20,26 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 // DESTOLO_E2E_EXE (a Linux path; the 32-bit exe, say), else this build's.
 std::string ExeUnderTest();
 
+// The test build of the exe under test (Destolo_traced.exe beside it), which
+// notes some of its calls to Windows in "destolo-trace.txt" beside itself.
+std::string TracedExeUnderTest();
+
+// The lines of the test build's trace file that contain filter, without
+// their times, as they come.
+class TraceReader {
+ public:
+  TraceReader(const AppUnderTest& app, std::string filter)
+      : app_(app), filter_(std::move(filter)) {}
+  std::vector<std::string> NewLines();  // since the last call
+  // The lines that come within timeoutMs, and any that follow them within 300 ms.
+  std::vector<std::string> NextLines(DWORD timeoutMs = 1000);
+
+ private:
+  const AppUnderTest& app_;
+  std::string filter_;
+  size_t read_ = 0;
+};
+
 // How a test starts the program under test: with these files in its folder,
 // and its wall clock at clockStart ("YYYY-MM-DD hh:mm:ss"; empty: the real one).
 AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart = "");

@@ -10,6 +10,17 @@
 
 namespace e2e {
 
+double MonotonicMs() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
 std::string DosPath(const std::string& linuxPath) {
   std::string dos = "Z:" + linuxPath;
   std::replace(dos.begin(), dos.end(), '/', '\\');

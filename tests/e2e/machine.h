@@ -8,6 +8,9 @@
 
 namespace e2e {
 
+// A steady clock in milliseconds, with their fraction, for timing.
+double MonotonicMs();
+
 // A Linux path as the Windows side sees it: "Z:" + path, '/' turned into '\'.
 std::string DosPath(const std::string& linuxPath);
 std::string ReadWholeFile(const std::string& windowsPath);  // "" when missing

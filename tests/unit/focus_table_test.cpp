@@ -1,6 +1,7 @@
 // Where the keyboard focus is and which window is active after what a user
 // does first: starting with and without warnings, a box over the window,
-// showing it from the tray, switching language, and tearing a window down.
+// showing it from the tray, switching language, and tearing a window down,
+// also a group box before the focused field inside it.
 // The same table runs on the simulated backend and, under Wine, on the
 // Windows one, so the simulation cannot be kinder than Windows.
 #include <gtest/gtest.h>
@@ -11,27 +12,11 @@
 
 #include "app/unit1.h"
 #include "platform/sysutils.h"
+#include "tests/support/language_file.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui.h"
 
 namespace {
-
-std::string LanguageFile(const std::string& prefix) {
-  std::string text = "[Form1]\r\n";
-  for (const char* key : {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm",
-                          "GroupBoxOptionCaption", "ButtonSound", "ButtonSoftware", "CheckBoxAlarm",
-                          "CheckBoxSoftware", "CheckBoxShutdown", "CheckBoxRestart"}) {
-    text += std::string(key) + "=" + prefix + key + "\r\n";
-  }
-  text += "[Trayicon]\r\n";
-  for (const char* key : {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware",
-                          "ActiveShutDown", "ActiveRestart", "Exit"}) {
-    text += std::string(key) + "=" + prefix + key + "\r\n";
-  }
-  text += "[Dialog]\r\n";
-  for (int i = 1; i <= 5; ++i) text += "string0" + std::to_string(i) + "=" + prefix + "box\r\n";
-  return text;
-}
 
 // The window being made, while its start-up warnings show, or the main one.
 TForm1* NewestWindow() {
@@ -175,7 +160,7 @@ const FocusCase kCases[] = {
          [] {
            testui::OnBox([](const std::string& text) {
              static int switches = 0;
-             if (text == "EN-box" && switches++ == 0) SwitchTo("Deutsch");
+             if (text == "EN-string01" && switches++ == 0) SwitchTo("Deutsch");
            });
          },
      .focus = "edtOra",
@@ -201,8 +186,8 @@ class FocusTable : public ::testing::TestWithParam<FocusCase> {
   void SetUp() override {
     testui::FreshMachine();
     const std::string folder = ProgramFolder();
-    testfiles::Write(folder + "Lang\\English.ini", LanguageFile("EN-"));
-    testfiles::Write(folder + "Lang\\Deutsch.ini", LanguageFile("DE-"));
+    testfiles::Write(folder + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
+    testfiles::Write(folder + "Lang\\Deutsch.ini", LanguageFileOfKeys("DE-"));
     // Paths that are stored but missing: no warning, and arming them is refused.
     testfiles::Write(folder + "opzioni.ini", GetParam().warnings
                                                  ? ""
@@ -248,5 +233,56 @@ TEST_P(FocusTable, FocusAndActiveWindow) {
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, FocusTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+native::WindowSpec Spec(const char* name, int left, int top, int width, int height) {
+  native::WindowSpec spec{};
+  spec.className = "TTeardownForm";  // the Windows backend registers a form's class by it
+  spec.name = name;
+  spec.left = left;
+  spec.top = top;
+  spec.width = width;
+  spec.height = height;
+  return spec;
+}
+
+class Teardown : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testui::FreshMachine();
+    testui::OnBox();
+  }
+  void TearDown() override {
+    Application->ReleaseForms();
+    Process();
+  }
+};
+
+// A window forgets each control that goes, whatever the order they go in:
+// here a group box goes before the focused field inside it, which the window
+// releases later or the group box releases as it goes.
+TEST_F(Teardown, GroupBoxGoingBeforeItsFocusedFieldLeavesTheWindowNothingOfEither) {
+  for (bool groupOwnsField : {false, true}) {
+    SCOPED_TRACE(groupOwnsField ? "owned by the group box" : "owned by the window");
+    auto* form = new TForm(Application, Spec("Form1", 100, 100, 200, 120));
+    auto* group = new TGroupBox(form, form, Spec("gbGroup", 0, 0, 200, 60), 0);
+    TComponent* owner = groupOwnsField ? static_cast<TComponent*>(group) : form;
+    auto* inside = new TEdit(owner, group, Spec("edtInside", 8, 20, 50, 21), 0);
+    auto* beside = new TEdit(form, form, Spec("edtBeside", 8, 80, 50, 21), 1);
+    form->Show();
+    inside->SetFocus();
+    Process();
+    ASSERT_NE(inside->Handle(), nullptr);
+    ASSERT_EQ(testui::FocusedWindow(), inside->Handle());
+
+    delete group;
+    if (!groupOwnsField) delete inside;
+    Application->MessageBox("back");  // as it closes, the window gets the focus back
+    Process();
+    EXPECT_EQ(form->ActiveControl(), beside);
+    EXPECT_EQ(testui::FocusedWindow(), beside->Handle());
+    delete form;
+    Process();
+  }
+}
 
 }  // namespace

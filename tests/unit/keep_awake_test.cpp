@@ -27,10 +27,7 @@ class KeepAwakeTest : public ProgramTest {
   void ArmSoundForSeven() {
     sim::SetTime(22, 0, 0);
     Start();
-    Form1->edtOra->SetFocus();
-    sim::Type("7");
-    Form1->edtMinuti->SetFocus();
-    sim::Type("0");
+    EnterTime("7", "0");
     sim::Click(*Form1->cbAllarme);
     ASSERT_TRUE(Form1->cbAllarme->Checked());
     Form1->Close();
@@ -202,10 +199,7 @@ TEST_F(KeepAwakeTest, ABoxIsTopMostWhileNoWindowOfTheProgramIsActive) {
     SetUp();
     sim::SetTime(6, 59, 58);
     Start();
-    Form1->edtOra->SetFocus();
-    sim::Type("7");
-    Form1->edtMinuti->SetFocus();
-    sim::Type("0");
+    EnterTime("7", "0");
     sim::Click(*Form1->cbProg);
     sim::Click(*Form1->cbAllarme);
     SoftwareFile = "C:\\Tools\\gone.exe";

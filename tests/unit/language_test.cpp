@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/language_keys.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -128,6 +130,32 @@ TEST_F(ProgramTest, MissingKeysShowNotFoundAndValuesLoseTheirBlanks) {
   EXPECT_EQ(Form1->Visualizzafinestra1->Caption, "Not Found");
   EXPECT_EQ(BoxTexts(), (Strings{"Not Found", "No sound"}));
   EXPECT_EQ(DialogStrings.string05, "Not Found");
+}
+
+// Each key's text reaches the control, menu item or message the table names,
+// and no other key's text overwrites it there.
+TEST_F(ProgramTest, EachKeyReachesWhatTheTableNames) {
+  InstallLanguage("English.ini", "EN-");
+  StoreUsablePaths();
+  Start();
+  for (const LanguageKey& entry : kLanguageKeys) {
+    SCOPED_TRACE(entry.key);
+    const std::string text = std::string("EN-") + entry.key;
+    if (entry.message) {
+      EXPECT_EQ(DialogStrings.*entry.message, text);
+      continue;
+    }
+    TComponent* receiver = Form1->FindComponent(entry.component);
+    ASSERT_NE(receiver, nullptr) << entry.component;
+    if (auto* item = dynamic_cast<TMenuItem*>(receiver)) {
+      EXPECT_EQ(item->Caption, text);
+    } else if (auto* control = dynamic_cast<TControl*>(receiver)) {
+      const bool group = dynamic_cast<TGroupBox*>(control) != nullptr;
+      EXPECT_EQ(control->Caption(), group ? " " + text + " " : text);
+    } else {
+      ADD_FAILURE() << entry.component << " takes no caption";
+    }
+  }
 }
 
 TEST_F(ProgramTest, WithoutLanguageFilesTheSubmenuIsEmptyAndChoosingItDoesNothing) {
@@ -345,17 +373,6 @@ TEST_F(LanguageSwitchTest, RefusedWriteKeepsTheOldWindow) {
 
 // ---- the language files shipped with the program
 
-const std::map<std::string, Strings> kKeys = {
-    {"Form1",
-     {"GroupBoxAlarmClockCaption", "LabelTime", "LabelAlarm", "GroupBoxOptionCaption",
-      "ButtonSound", "ButtonSoftware", "CheckBoxAlarm", "CheckBoxSoftware", "CheckBoxShutdown",
-      "CheckBoxRestart"}},
-    {"Trayicon",
-     {"ShowWindow", "Language", "ActiveAlarm", "ActiveSoftware", "ActiveShutDown", "ActiveRestart",
-      "Exit"}},
-    {"Dialog", {"string01", "string02", "string03", "string04", "string05"}},
-};
-
 // A letter of Windows-1252 written as UTF-8: a lead byte and a continuation.
 bool HasUtf8Letter(const std::string& bytes) {
   for (size_t at = 0; at + 1 < bytes.size(); ++at) {
@@ -367,6 +384,10 @@ bool HasUtf8Letter(const std::string& bytes) {
 
 TEST(ShippedLanguages, EachFileHasExactlyTheTwentyTwoKeysInWindows1252) {
   namespace fs = std::filesystem;
+  ASSERT_EQ(std::size(kLanguageKeys), 22u);
+  std::map<std::string, Strings> expected;
+  for (const LanguageKey& entry : kLanguageKeys) expected[entry.section].push_back(entry.key);
+  for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(DESTOLO_LANG_DIR)) {
     const std::string file = entry.path().filename().string();
@@ -398,8 +419,6 @@ TEST(ShippedLanguages, EachFileHasExactlyTheTwentyTwoKeysInWindows1252) {
       EXPECT_LT(equals + 1, line.size()) << "empty value: " << line;
     }
     for (auto& [name, keys] : found) std::sort(keys.begin(), keys.end());  // any order
-    std::map<std::string, Strings> expected = kKeys;
-    for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());
     EXPECT_EQ(found, expected);
   }
   EXPECT_GE(files.size(), 5u);

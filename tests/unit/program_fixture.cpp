@@ -1,6 +1,6 @@
 #include "tests/unit/program_fixture.h"
 
-#include <sstream>
+#include "tests/support/language_file.h"
 
 #include "platform/instance.h"
 
@@ -26,31 +26,8 @@ void ProgramTest::TearDown() {
   Form1 = nullptr;
 }
 
-std::string ProgramTest::LanguageText(const std::string& prefix) {
-  const char* form[] = {"GroupBoxAlarmClockCaption",
-                        "LabelTime",
-                        "LabelAlarm",
-                        "GroupBoxOptionCaption",
-                        "ButtonSound",
-                        "ButtonSoftware",
-                        "CheckBoxAlarm",
-                        "CheckBoxSoftware",
-                        "CheckBoxShutdown",
-                        "CheckBoxRestart"};
-  const char* tray[] = {"ShowWindow",     "Language",      "ActiveAlarm", "ActiveSoftware",
-                        "ActiveShutDown", "ActiveRestart", "Exit"};
-  std::ostringstream text;
-  text << "[Form1]\r\n";
-  for (const char* key : form) text << key << "=" << prefix << key << "\r\n";
-  text << "[Trayicon]\r\n";
-  for (const char* key : tray) text << key << "=" << prefix << key << "\r\n";
-  text << "[Dialog]\r\n";
-  for (int i = 1; i <= 5; ++i) text << "string0" << i << "=" << prefix << "string0" << i << "\r\n";
-  return text.str();
-}
-
 void ProgramTest::InstallLanguage(const std::string& fileName, const std::string& prefix) {
-  sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageText(prefix));
+  sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageFileOfKeys(prefix));
 }
 
 void ProgramTest::StoreUsablePaths() {
@@ -77,6 +54,13 @@ void ProgramTest::ArmWithoutReaction(TCheckBox* box) {
   box->OnClick = nullptr;
   box->SetChecked(true);
   box->OnClick = reaction;
+}
+
+void ProgramTest::EnterTime(const std::string& hour, const std::string& minute) {
+  Form1->edtOra->SetFocus();
+  sim::Type(hour);
+  Form1->edtMinuti->SetFocus();
+  sim::Type(minute);
 }
 
 void ProgramTest::TickAt(int hour, int minute, int second) {

@@ -18,7 +18,6 @@ class ProgramTest : public ::testing::Test {
 
   // A language file with every key; each text is its key with a prefix, so a
   // test sees which file and which key a text came from.
-  static std::string LanguageText(const std::string& prefix);
   void InstallLanguage(const std::string& fileName, const std::string& prefix);
   // The options file with both paths set to files that exist.
   void StoreUsablePaths();
@@ -27,6 +26,9 @@ class ProgramTest : public ::testing::Test {
   // Checks a box without running its reaction: the state the tick reads.
   static void ArmWithoutReaction(TCheckBox* box);
   static void TickAt(int hour, int minute, int second);  // one tick of Timer1 at that time
+  // The user types the alarm time into the two fields; leaving the minute
+  // field then stores both.
+  static void EnterTime(const std::string& hour, const std::string& minute);
   std::vector<std::string> BoxTexts() const;
 
   static const std::string kSound;    // an existing sound file

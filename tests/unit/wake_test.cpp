@@ -22,14 +22,6 @@ class WakeTest : public ProgramTest {
     InstallLanguage("English.ini", "EN-");
     StoreUsablePaths();
   }
-  // The user types the time into the two fields; clicking a box then
-  // leaves the minute field, which stores both.
-  static void EnterTime(const std::string& hour, const std::string& minute) {
-    Form1->edtOra->SetFocus();
-    sim::Type(hour);
-    Form1->edtMinuti->SetFocus();
-    sim::Type(minute);
-  }
   // Starts at that time with the program armed for 7:30.
   void StartArmed(int hour, int minute, int second) {
     sim::SetTime(hour, minute, second);

@@ -5,34 +5,51 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "app/form_design.h"
+#include "lang/language_keys.h"
 #include "platform/native.h"
 
 namespace {
 
-struct Caption {
-  const char* key;
-  int width;  // the control's designed width; a label's room to grow into
-  int frame;  // pixels the control keeps for itself: check glyph, button edge, group indent
-  bool bold;
-  bool padded;  // shown with one blank on each side
-};
+bool IsGroup(std::string_view name) { return name.starts_with("gb"); }  // bold, padded
 
-const Caption kCaptions[] = {
-    {"GroupBoxAlarmClockCaption", 213, 16, true, true},
-    // Labels grow with their caption: up to the next label, or the group's edge.
-    {"LabelTime", 136 - 32, 4, false, false},
-    {"LabelAlarm", 213 - 136, 8, false, false},
-    {"GroupBoxOptionCaption", 213, 16, true, true},
-    {"ButtonSound", 89, 8, false, false},
-    {"ButtonSoftware", 89, 8, false, false},
-    {"CheckBoxAlarm", 104, 18, false, false},
-    {"CheckBoxSoftware", 97, 18, false, false},
-    {"CheckBoxShutdown", 104, 18, false, false},
-    {"CheckBoxRestart", 97, 18, false, false},
-};
+const design::ControlRow& DesignOf(std::string_view name) {
+  for (const design::ControlRow& row : design::Controls()) {
+    if (name == row.name) return row;
+  }
+  throw std::runtime_error("no control " + std::string(name));
+}
+
+// The width a caption may take. A label grows with its caption, up to the
+// next control on its line less a gap of 4, or up to its group's edge less
+// 8; any other control keeps its designed width less what it needs for
+// itself, known by the type prefix of its name: group indent, button edge,
+// check glyph.
+int Room(const design::ControlRow& row) {
+  const std::string_view name = row.name;
+  if (name.starts_with("lb")) {
+    int right = DesignOf(row.parent).bounds.width - 8;
+    for (const design::ControlRow& other : design::Controls()) {
+      if (other.parent && std::string_view(other.parent) == row.parent &&
+          other.bounds.top == row.bounds.top && other.bounds.left > row.bounds.left) {
+        right = std::min(right, other.bounds.left - 4);
+      }
+    }
+    return right - row.bounds.left;
+  }
+  const std::pair<const char*, int> frames[] = {{"gb", 16}, {"btn", 8}, {"cb", 18}};
+  for (auto [prefix, frame] : frames) {
+    if (name.starts_with(prefix)) return row.bounds.width - frame;
+  }
+  throw std::runtime_error("no frame for " + std::string(name));
+}
 
 std::string LangFolder() {
   std::string folder = std::string("Z:") + DESTOLO_LANG_DIR;
@@ -59,13 +76,15 @@ TEST(CaptionFit, EveryShippedCaptionFitsItsControl) {
   ASSERT_GE(files.size(), 5u);
   HDC dc = CreateCompatibleDC(nullptr);
   for (const std::string& file : files) {
-    for (const Caption& caption : kCaptions) {
+    for (const LanguageKey& entry : kLanguageKeys) {
+      if (std::string_view(entry.section) != "Form1") continue;  // not the tray menu or a message
       char value[256];
-      GetPrivateProfileStringA("Form1", caption.key, "", value, sizeof value,
+      GetPrivateProfileStringA(entry.section, entry.key, "", value, sizeof value,
                                (LangFolder() + file).c_str());
-      std::string text = caption.padded ? " " + std::string(value) + " " : value;
-      EXPECT_LE(TextWidth(dc, caption.bold, text), caption.width - caption.frame)
-          << file << " " << caption.key << " \"" << text << "\"";
+      const bool group = IsGroup(entry.component);
+      const std::string text = group ? " " + std::string(value) + " " : value;
+      EXPECT_LE(TextWidth(dc, group, text), Room(DesignOf(entry.component)))
+          << file << " " << entry.key << " \"" << text << "\"";
     }
   }
   DeleteDC(dc);

@@ -1,0 +1,46 @@
+// The keys of a language file, in the order they are applied, and what takes
+// each text. Applying a file follows this table; tests that write language
+// files or check captions read it too.
+#pragma once
+#include <string>
+
+// The message texts of section [Dialog]; they outlive the window.
+struct TDialogStrings {
+  std::string string01;  // no program chosen
+  std::string string02;  // the program file does not exist
+  std::string string03;  // no sound chosen
+  std::string string04;  // the sound file does not exist
+  std::string string05;  // a time field was left empty
+};
+
+struct LanguageKey {
+  const char* section;
+  const char* key;
+  const char* component = nullptr;                 // the control or tray menu item it captions,
+  std::string TDialogStrings::*message = nullptr;  // or the message text it is
+};
+
+inline constexpr LanguageKey kLanguageKeys[] = {
+    {"Form1", "GroupBoxAlarmClockCaption", "gbDestolo"},
+    {"Form1", "LabelTime", "lbOrario"},
+    {"Form1", "LabelAlarm", "lbAllarme"},
+    {"Form1", "GroupBoxOptionCaption", "gbOpzioni"},
+    {"Form1", "ButtonSound", "btnSuono"},
+    {"Form1", "ButtonSoftware", "btnProg"},
+    {"Form1", "CheckBoxAlarm", "cbAllarme"},
+    {"Form1", "CheckBoxSoftware", "cbProg"},
+    {"Form1", "CheckBoxShutdown", "cbArresta"},
+    {"Form1", "CheckBoxRestart", "cbRiavvia"},
+    {"Trayicon", "ShowWindow", "Visualizzafinestra1"},
+    {"Trayicon", "Language", "Lingua1"},
+    {"Trayicon", "ActiveAlarm", "Attivaallarme1"},
+    {"Trayicon", "ActiveSoftware", "Attivaprogramma1"},
+    {"Trayicon", "ActiveShutDown", "AttivaArresta1"},
+    {"Trayicon", "ActiveRestart", "AttivaRiavvia1"},
+    {"Trayicon", "Exit", "Esci1"},
+    {"Dialog", "string01", nullptr, &TDialogStrings::string01},
+    {"Dialog", "string02", nullptr, &TDialogStrings::string02},
+    {"Dialog", "string03", nullptr, &TDialogStrings::string03},
+    {"Dialog", "string04", nullptr, &TDialogStrings::string04},
+    {"Dialog", "string05", nullptr, &TDialogStrings::string05},
+};

@@ -1,0 +1,106 @@
+// What the real program asks of Windows so that an alarm on a laptop is
+// heard and seen: the computer and the display held awake while the sound
+// rings, and a box of a firing that is top-most and asks for the foreground
+// while the window is hidden in the tray. Wine never sleeps, has no
+// foreground lock, and (Wine 8) makes no box top-most for MB_TOPMOST: the
+// box's window has no WS_EX_TOPMOST either way. So the tests read the calls
+// that Windows 10 and 11 act on from the test build's trace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace e2e {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The alarm time at start is 0:0: a clock started shortly before midnight
+// fires what is armed within seconds.
+AppUnderTest::Options BeforeMidnight(const Files& files, const std::string& exe) {
+  AppUnderTest::Options options = ProgramOptions(files, "2026-12-17 23:59:40");
+  options.exePath = exe;
+  return options;
+}
+
+bool StillBeforeMidnight(const AppUnderTest& app) { return AppLocalTime(app).wHour == 23; }
+
+void Arm(const AppUnderTest& app, const char* box) {
+  HWND control = WaitForControl(app.MainWindow(), box);
+  ASSERT_NE(control, nullptr) << box;
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(app.MainWindow()); }, 10000));
+  Click(control);
+  ASSERT_TRUE(WaitFor([&] { return IsChecked(control); }, 5000)) << box << " not armed";
+}
+
+TEST(KeepAwake, ARingingSoundHoldsTheComputerAndTheDisplayUntilUnticked) {
+  TempFolder own;
+  const std::string sound = own.Path("alarm.wav");
+  WriteWholeFile(sound, ToneWav(1.0));
+  AppUnderTest app(
+      BeforeMidnight(QuietStart(sound, own.Path("missing.exe")), TracedExeUnderTest()));
+  TraceReader trace(app, "SetThreadExecutionState");
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbAllarme"));
+  ASSERT_TRUE(StillBeforeMidnight(app)) << "the start took too long for this clock";
+  EXPECT_EQ(trace.NewLines(), Lines{}) << "arming holds nothing";
+
+  // At the firing: the system and the display once, then held while it rings.
+  Lines lines;
+  WaitFor(
+      [&] {
+        for (const std::string& line : trace.NewLines()) lines.push_back(line);
+        return lines.size() >= 2;
+      },
+      60000);  // the first open of a sound is slow under qemu
+  EXPECT_EQ(lines,
+            (Lines{"SetThreadExecutionState 0x00000003", "SetThreadExecutionState 0x80000003"}));
+  EXPECT_FALSE(StillBeforeMidnight(app));
+
+  Click(FindControl(app.MainWindow(), "cbAllarme"));
+  EXPECT_EQ(trace.NextLines(5000), (Lines{"SetThreadExecutionState 0x80000000"})) << "released";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+}
+
+struct BoxCase {
+  const char* name;
+  bool hide;          // the window goes to the tray before the firing
+  const char* flags;  // of the firing's box: MB_TOPMOST | MB_SETFOREGROUND, or none
+};
+
+class FiringBox : public testing::TestWithParam<BoxCase> {};
+
+TEST_P(FiringBox, IsTopMostWhileNoWindowOfTheProgramIsShownAndActive) {
+  const BoxCase& c = GetParam();
+  TempFolder own;
+  const std::string helper = own.Path("alarm_helper.exe");
+  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
+  AppUnderTest app(
+      BeforeMidnight(QuietStart(own.Path("missing.wav"), helper), TracedExeUnderTest()));
+  TraceReader trace(app, "MessageBox");
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));  // arming checks the program; it goes missing
+  ASSERT_TRUE(DeleteFileA(helper.c_str()));
+  if (c.hide) {
+    PostMessageA(app.MainWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(app.MainWindow()); }, 5000));
+  }
+  ASSERT_TRUE(StillBeforeMidnight(app)) << "the start took too long for this clock";
+
+  HWND box = WaitForMessageBox(app.Pid(), 30000);
+  ASSERT_NE(box, nullptr) << "no message at the alarm time";
+  EXPECT_EQ(MessageBoxText(box), ShippedText("English", "Dialog", "string02"));
+  EXPECT_EQ(trace.NewLines(), Lines{std::string("MessageBox flags=") + c.flags});
+  EXPECT_TRUE(PressOk(box));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, FiringBox,
+                         testing::Values(BoxCase{"InTheTray", true, "0x50000"},
+                                         BoxCase{"ShownAndActive", false, "0x0"}),
+                         [](const testing::TestParamInfo<BoxCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace e2e
