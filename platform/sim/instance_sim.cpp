@@ -1,8 +1,6 @@
 // The simulated half of one program per folder, and what it needs of the
 // world: processes of the program beside the one under test, the folder's
 // named mutex, and who may take the foreground.
-#include <algorithm>
-
 #include "platform/sim/backend_sim.h"
 #include "platform/tray.h"
 

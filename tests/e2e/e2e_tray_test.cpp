@@ -197,7 +197,9 @@ TEST_P(ExitDuringWarning, EndsTheProgramWithoutShowingTheWindow) {
   for (int box = 1; box <= GetParam(); ++box) {
     HWND warning = WaitForMessageBox(app.Pid(), 10000);
     ASSERT_NE(warning, nullptr) << "no warning " << box;
-    if (box < GetParam()) ASSERT_TRUE(PressOk(warning));
+    if (box < GetParam()) {
+      ASSERT_TRUE(PressOk(warning));
+    }
   }
 
   ASSERT_TRUE(ChooseTrayItem(app, TrayItem::Exit));

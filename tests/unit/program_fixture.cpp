@@ -1,8 +1,7 @@
 #include "tests/unit/program_fixture.h"
 
-#include "tests/support/language_file.h"
-
 #include "platform/instance.h"
+#include "tests/support/language_file.h"
 
 const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
 const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
