@@ -1,9 +1,12 @@
-// The program's entry: name the application, make the main window, run.
+// The program's entry: one program per folder, name the application, make
+// the main window, run.
 #include "app/program_folder.h"
 #include "app/unit1.h"
+#include "platform/instance.h"
 
 int main() {
   Application->Initialize();
+  if (!ClaimProgramFolder()) return 0;  // the folder's running program shows its window instead
   Application->Title = "Destolo 2.1";
   if (!ProgramFolderUsable()) return 0;  // every file it uses is in that folder
   Application->CreateForm(Form1);

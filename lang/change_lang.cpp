@@ -10,6 +10,7 @@ void ReplaceMainWindow() {
   delete Form1;  // its timer, tray icon and player (which falls silent) go with it
   Form1 = nullptr;
   Application->CreateForm(Form1);
+  if (Application->Terminated()) return;  // "Esci" was chosen during its start-up warnings
   Form1->Show();
   Form1->BringToFront();
 }

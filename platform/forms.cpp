@@ -17,7 +17,8 @@ native::WindowSpec AsForm(native::WindowSpec spec) {
 // ---- TForm
 
 TForm::TForm(TComponent* owner, native::WindowSpec spec)
-    : TWinControl(owner, nullptr, AsForm(std::move(spec)), 0, false) {
+    : TWinControl(owner, nullptr, AsForm(std::move(spec)), 0, false),
+      becomesMainForm_(!Application->MainForm()) {
   Application->forms_.push_back(this);
 }
 
@@ -50,12 +51,18 @@ void TForm::Restore() {
 
 void TForm::BringToFront() { native::BringToFront(Handle()); }
 
+bool TForm::IsMainForm() const {
+  return Application->MainForm() == this || (becomesMainForm_ && !Application->MainForm());
+}
+
 void TForm::Close() {
   bool canClose = true;
   if (OnCloseQuery) OnCloseQuery(this, canClose);
   if (!canClose) return;
   Hide();
-  if (Application->MainForm() == this) Application->Terminate();
+  // Also while its start-up waits in a box: the program ends once that box
+  // has closed, and the window is never shown.
+  if (IsMainForm()) Application->Terminate();
 }
 
 void TForm::FocusControl(TWinControl* target, bool fromNative) {
@@ -127,6 +134,7 @@ void TForm::SelectNext(bool forward) {
 }
 
 void TForm::NativeCloseRequest() {
+  if (destroying_) return;
   Application->Guard([&] { Close(); });
 }
 
@@ -168,6 +176,9 @@ void TForm::NativeTabKey(bool backward) {
 
 intptr_t TForm::NativeQueryEndSession() {
   TMessage message{kQueryEndSession, 1};
+  // A call of the teardown that waits on another process (the tray icon's
+  // removal) takes messages sent meanwhile: the handlers are gone already.
+  if (destroying_) return message.result;
   Application->Guard([&] {
     if (OnQueryEndSession) {
       OnQueryEndSession(message);
@@ -210,7 +221,7 @@ TApplication::TApplication() : TComponent(nullptr, "Application") {}
 TApplication::~TApplication() { ReleaseForms(); }
 
 void TApplication::ShowMainForm() {
-  if (!mainForm_) return;
+  if (!mainForm_ || terminated_) return;
   if (native::StartedMinimized()) {
     Minimize();
   } else {
@@ -219,14 +230,17 @@ void TApplication::ShowMainForm() {
 }
 
 void TApplication::Run() {
-  if (mainForm_) {
+  if (mainForm_ && !terminated_) {
     ShowMainForm();
     native::RunMessageLoop();
   }
   ReleaseForms();
 }
 
-void TApplication::Terminate() { native::QuitMessageLoop(); }
+void TApplication::Terminate() {
+  terminated_ = true;
+  native::QuitMessageLoop();
+}
 
 void TApplication::ReleaseForms() {
   while (!forms_.empty()) delete forms_.back();

@@ -48,6 +48,9 @@ class TForm : public TWinControl {
   // True from the start of the window's destruction: no event reaches it or
   // its controls any more.
   bool Destroying() const { return destroying_; }
+  // The application's main window, or the window being created to become
+  // it: closing either ends the program.
+  bool IsMainForm() const;
   // A control of this window is being destroyed: the window forgets it.
   void ControlDestroyed(TControl* control);
 
@@ -66,6 +69,7 @@ class TForm : public TWinControl {
  private:
   std::vector<TWinControl*> TabList();
   bool destroying_ = false;
+  bool becomesMainForm_ = false;  // created while there was no main window
   bool showing_ = false;
   TWinControl* focused_ = nullptr;  // the control the focus is in, none while it is being left
   TWinControl* pending_ = nullptr;  // where a focus move in progress is heading
@@ -78,7 +82,7 @@ class TApplication : public TComponent {
 
   std::string Title;
 
-  void Initialize() {}
+  void Initialize() { terminated_ = false; }
   TForm* MainForm() const { return mainForm_; }
   const std::vector<TForm*>& Forms() const { return forms_; }  // oldest first
   // Makes a form; the first one made while there is no main form becomes it.
@@ -89,7 +93,10 @@ class TApplication : public TComponent {
   }
   void ShowMainForm();  // as the program was started: shown, or minimised
   void Run();           // shows the main form, runs the message loop, releases the forms
+  // Ends the message loop. Windows ends every modal box and dialog open, or
+  // opened from now on, at once; the main form is not shown any more.
   void Terminate();
+  bool Terminated() const { return terminated_; }
   void ReleaseForms();
 
   // Windows reports the end of the session: when it does end, so does the loop.
@@ -130,6 +137,7 @@ class TApplication : public TComponent {
   friend class TForm;
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
+  bool terminated_ = false;
   bool minimized_ = false;
   std::vector<std::pair<TObject*, std::function<void()>>> minimizeHandlers_;
 };

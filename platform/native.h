@@ -124,8 +124,22 @@ void WakeTimerDestroy(Handle timer);
 // the next call.
 void SetExecutionState(uint32_t flags);
 
+// ---- one program per folder: a mutex named after the program folder,
+// whatever its letter case, marks the folder's running program.
+// True when this process holds the folder's mutex: nobody held it, or the
+// program that did has ended. The first call makes or opens the mutex; later
+// calls try again.
+bool HoldFolderMutex(const std::string& folder);
+// Finds the tray icon's window of the program that holds the folder's mutex,
+// lets that program take the foreground and asks it to show its window;
+// false while it has no such window.
+bool AskFolderProgramToShow(const std::string& folder);
+void Pause(unsigned milliseconds);  // this process waits; the others run on
+
 // ---- tray
-Handle TrayCreate(TCoolTrayIcon& icon);               // the icon's own hidden message window
+// The icon's own hidden message window, which another start of the program
+// from the same folder finds (AskFolderProgramToShow).
+Handle TrayCreate(TCoolTrayIcon& icon);
 bool TrayShow(Handle tray, const std::string& hint);  // adds the icon, or updates it
 void TrayRemove(Handle tray);
 void TrayDestroy(Handle tray);

@@ -2,24 +2,42 @@
 
 #include "platform/forms.h"
 #include "platform/menus.h"
+#include "platform/timer.h"
+
+namespace {
+constexpr unsigned kRetryInterval = 2000;
+}  // namespace
 
 TCoolTrayIcon::TCoolTrayIcon(TComponent* owner, std::string name)
-    : TComponent(owner, std::move(name)), window_(native::TrayCreate(*this)) {}
+    : TComponent(owner, std::move(name)),
+      window_(native::TrayCreate(*this)),
+      retry_(new TTimer(this, "")) {
+  retry_->SetEnabled(false);
+  retry_->SetInterval(kRetryInterval);
+  retry_->SetOnTimer([this](TObject*) { AddIcon(); });
+}
 
 TCoolTrayIcon::~TCoolTrayIcon() {
+  DestroyComponents();  // the retry first: nothing adds the icon while it leaves
   Application->RemoveMinimizeHandler(this);
   if (iconVisible_) native::TrayRemove(window_);
   native::TrayDestroy(window_);
 }
 
 void TCoolTrayIcon::SetIconVisible(bool visible) {
+  const bool wasVisible = iconVisible_;
+  iconVisible_ = visible;
   if (visible) {
-    native::TrayShow(window_, Hint);  // refused while no shell runs: added again on TaskbarCreated
-  } else if (iconVisible_) {
+    AddIcon();
+  } else if (wasVisible) {
+    retry_->SetEnabled(false);
     native::TrayRemove(window_);
   }
-  iconVisible_ = visible;
 }
+
+// At logon the program may start before the taskbar is ready: the add fails,
+// and the taskbar may never announce itself (TaskbarCreated).
+void TCoolTrayIcon::AddIcon() { retry_->SetEnabled(!native::TrayShow(window_, Hint)); }
 
 void TCoolTrayIcon::SetMinimizeToTray(bool on) {
   if (on == minimizeToTray_) return;
@@ -64,5 +82,9 @@ void TCoolTrayIcon::NativeRightButton() {
 }
 
 void TCoolTrayIcon::NativeTaskbarCreated() {
-  if (iconVisible_) native::TrayShow(window_, Hint);
+  if (iconVisible_) AddIcon();
+}
+
+void TCoolTrayIcon::NativeShowRequest() {
+  Application->Guard([&] { ShowMainForm(); });
 }

@@ -9,6 +9,7 @@
 #include "platform/native.h"
 
 class TPopupMenu;
+class TTimer;
 
 class TCoolTrayIcon : public TComponent {
  public:
@@ -20,7 +21,10 @@ class TCoolTrayIcon : public TComponent {
   TNotifyEvent OnClick;
 
   bool IconVisible() const { return iconVisible_; }
-  void SetIconVisible(bool visible);  // adds the icon; nothing changes when it is there
+  // Adds the icon; nothing changes when it is there. A taskbar that refuses
+  // it (not ready yet at logon) is asked again every two seconds until it
+  // takes it.
+  void SetIconVisible(bool visible);
   void SetMinimizeToTray(bool on);
 
   void ShowMainForm();  // restore, show, bring the application to the foreground
@@ -31,11 +35,16 @@ class TCoolTrayIcon : public TComponent {
   void NativeDoubleClick();  // runs the menu's default item
   void NativeRightButton();  // opens the menu at the pointer
   void NativeTaskbarCreated();
+  // Another start of the program from its folder asks to see this one.
+  void NativeShowRequest();
   // The icon's window is asked whether the session may end: always yes.
   intptr_t NativeQueryEndSession() { return 1; }
 
  private:
+  void AddIcon();
+
   native::Handle window_;
+  TTimer* retry_;  // runs while the icon should be shown and the taskbar refused it
   bool iconVisible_ = false;
   bool minimizeToTray_ = false;
 };

@@ -6,7 +6,8 @@
 // timer_sim.cpp the virtual clock and timers; tray_sim.cpp; mediaplayer_sim.cpp;
 // power_sim.cpp the wake timer and the session; files_sim.cpp files, folders,
 // profiles, the file dialog and the shell; codepage_sim.cpp the ANSI code
-// page. user_sim.cpp is the scripted user.
+// page; instance_sim.cpp the processes and the folder's mutex. user_sim.cpp
+// is the scripted user.
 #pragma once
 #include <deque>
 #include <filesystem>
@@ -63,6 +64,21 @@ struct Tray {
   TCoolTrayIcon* icon;
   bool present = false;
   std::string hint;
+  std::string title;  // of its window
+  int process;        // that made it
+};
+
+constexpr int kProgramProcess = 1;  // the program under test
+constexpr int kOtherProgram = 0;    // a program outside the world, such as the shell
+
+struct Process {
+  std::string programPath;
+  std::string mutex;  // the name of the folder mutex it has a handle to, if any
+};
+
+struct Mutex {
+  int owner = 0;  // a process, or none: the owner ended without releasing it
+  int handles = 0;
 };
 
 struct World {
@@ -97,10 +113,21 @@ struct World {
   Power power;
   std::map<uintptr_t, Tray> trays;
   bool shellRunning = true;
+  int trayAdds = 0;                       // every attempt
+  int trayAddsToRefuse = 0;               // the taskbar is not ready for them
+  std::function<void()> duringShellCall;  // messages sent while the shell is busy
   int menusOpened = 0;
 
+  std::map<int, Process> processes{{kProgramProcess, {"C:\\Destolo\\Destolo.exe", ""}}};
+  int process = kProgramProcess;  // whose code runs now
+  int lastProcess = kProgramProcess;
+  std::map<std::string, Mutex> mutexes;  // by name
+  // The process whose window has the foreground; another process may take it
+  // only when it lets it, or after input from the user.
+  int foreground = kProgramProcess;
+  bool foregroundAllowed = false;  // the program under test may take it
+
   std::set<std::string> readOnly;  // by FileKey
-  std::string programPath = "C:\\Destolo\\Destolo.exe";
   std::map<std::string, std::string> shortNames;  // by host path: the short name it was given
   std::set<char> withoutShortNames;               // drives whose volume keeps no short names
   bool platformNT = true;
@@ -140,8 +167,10 @@ void Activate(uintptr_t top);        // Windows' activation, with WM_ACTIVATE
 void Deactivate(uintptr_t top);      // the active window went away
 void SetFocusTo(uintptr_t id);       // Windows' SetFocus
 void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
-void UserPresent();                  // input from the user: no unattended wake any more
-bool TakesFocus(const Node& node);   // a control a mouse click gives the focus to
+// Input from the user to the program: no unattended wake any more, and the
+// program may take the foreground.
+void UserPresent();
+bool TakesFocus(const Node& node);  // a control a mouse click gives the focus to
 
 // Windows paths here are Unicode (UTF-8), like the names Windows keeps; a
 // backend call given an ANSI path turns it into one (native::AnsiToUnicode).
@@ -162,6 +191,10 @@ uint32_t PositionOf(const Device& device);
 void EndPlay(uint32_t deviceId);  // a play reached the end of its file
 void MakeFolders();               // the folders every fresh world has
 
+// The foreground (instance_sim.cpp): may the program under test take it?
+bool ProgramMayTakeForeground();
+void ProgramTookForeground();
+
 // Sleep and resume (power_sim.cpp).
 void BroadcastClockChange(bool resumed);  // every window hears of it
 uint64_t SleepsAt();                      // when an unattended wake ends; never: UINT64_MAX
@@ -171,7 +204,10 @@ bool SleepUntil(uint64_t limit);          // true: a wake timer woke it before l
 // owner's window and becomes the active window, with the focus on its button.
 // When it closes, it enables its owner, even one that an outer box still
 // holds disabled, and when it is still the active window it activates the
-// owner, hidden or not: so Windows ends a dialog.
+// owner, hidden or not: so Windows ends a dialog. A box opened once the
+// program has asked to quit closes at once, before the user can act: its
+// loop meets the quit message, posts it again for the loops outside it and
+// ends (no body runs; the result is a cancel).
 template <class Body>
 auto Modal(native::Handle owner, Body body) {
   World& w = TheWorld();
@@ -182,8 +218,11 @@ auto Modal(native::Handle owner, Body body) {
   uintptr_t box = NewId();
   w.boxWindows.insert(box);
   Activate(box);
-  auto result = body();
-  UserPresent();  // somebody closed it
+  decltype(body()) result{};
+  if (!w.quit) {
+    result = body();
+    UserPresent();  // somebody closed it
+  }
   --w.openBoxes;
   w.boxWindows.erase(box);
   w.disabledOwners.erase(ownerTop);

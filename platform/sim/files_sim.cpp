@@ -272,7 +272,9 @@ void SetReadOnly(const std::string& windowsPath, bool readOnly) {
   }
 }
 
-void SetProgramPath(const std::string& path) { TheWorld().programPath = path; }
+void SetProgramPath(const std::string& path) {
+  TheWorld().processes[TheWorld().process].programPath = path;
+}
 void SetCurrentFolder(const std::string& path) { TheWorld().currentDir = path; }
 void KeepNoShortNames(char drive) { TheWorld().withoutShortNames.insert(Upper(drive)); }
 
@@ -282,7 +284,8 @@ void KeepNoShortNames(char drive) { TheWorld().withoutShortNames.insert(Upper(dr
 
 namespace native {
 
-std::string ProgramPath() { return TheWorld().programPath; }
+// The program of the process that runs now (instance_sim.cpp).
+std::string ProgramPath() { return TheWorld().processes[TheWorld().process].programPath; }
 
 bool FileExists(const std::string& path) { return IsFile(AnsiToUnicode(path)); }
 

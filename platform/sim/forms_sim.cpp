@@ -88,6 +88,7 @@ void Activate(uintptr_t top) {
   World& w = TheWorld();
   if (w.active == top) return;
   w.active = top;
+  if (top) ProgramTookForeground();
   if (!FindNode(top)) {  // a window of no component: a box, the tray icon's
     w.focus = 0;
     return;
@@ -117,6 +118,7 @@ void FocusLeavesChild(uintptr_t id) {
 void UserPresent() {
   TheWorld().power.unattendedUntil = 0;
   TheWorld().power.displayOn = true;
+  ProgramTookForeground();  // it had the last input
 }
 
 void Clicked(uintptr_t id) {
@@ -220,10 +222,11 @@ void ShowForm(Handle form, Show how) {
       Deactivate(id);
       break;
     case Show::Normal:
-      // Shown and activated, even while a box it owns is open.
+      // Shown and activated, even while a box it owns is open; behind the
+      // program that has the foreground, when it may not take it.
       node->visible = true;
       node->minimized = false;
-      if (!node->parent) Activate(id);
+      if (!node->parent && ProgramMayTakeForeground()) Activate(id);
       break;
   }
 }
@@ -237,7 +240,8 @@ bool IsActiveWindow(Handle form) { return NodeAt(form) && TheWorld().active == I
 
 void BringToFront(Handle form) {
   Node* node = NodeAt(form);
-  if (!node) return;
+  // The foreground lock: Windows only flashes the window's taskbar button.
+  if (!node || !ProgramMayTakeForeground()) return;
   node->broughtToFront++;
   // Windows brings even a hidden window, or one a box disables, to the foreground.
   if (!node->parent) Activate(node->id);
@@ -302,7 +306,11 @@ Holdings Held() {
 
 TForm* ActiveForm() { return ControlOf<TForm>(TheWorld().active); }
 
-void SwitchToAnotherProgram() { Deactivate(TheWorld().active); }
+void SwitchToAnotherProgram() {
+  Deactivate(TheWorld().active);
+  TheWorld().foreground = kOtherProgram;
+  TheWorld().foregroundAllowed = false;
+}
 
 Range Selection(TEdit& edit) {
   const Node* node = NodeOf(edit);

@@ -165,6 +165,26 @@ bool RightClickTray();
 // false: no shell, the icons vanish and adding one fails; true again: the shell
 // restarts and tells every tray window (TaskbarCreated).
 void SetShellRunning(bool running);
+// The taskbar refuses the next count adds, as one that is not ready yet at
+// logon does; it announces nothing once it is ready (no TaskbarCreated).
+void RefuseTrayAdds(int count);
+int TrayAdds();  // the program's attempts to add an icon, refused ones too
+// Runs call once, inside the program's next call to the notification area:
+// as the shell takes it, the program's thread handles what other processes
+// send it meanwhile, the session-end query for one.
+void DuringNextShellCall(std::function<void()> call);
+
+// ---- processes: the program under test is one; a test starts others of the
+// same program, from its folder or another.
+// Runs body (the start of the program's entry) as a new process of the
+// program at programPath, which the user started: it takes the foreground.
+// While it pauses (native::Pause) the program under test runs on. When body
+// returns the process ends, Windows abandons a mutex it held, and the program
+// under test handles what it was posted meanwhile.
+void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body);
+// The program under test's process ends, its message loop and forms gone: a
+// mutex it held is abandoned.
+void EndProgramProcess();
 
 // ---- media (MCI)
 struct Device {

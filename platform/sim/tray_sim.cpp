@@ -15,6 +15,18 @@ Tray* FindTray(native::Handle handle) {
   return found == TheWorld().trays.end() ? nullptr : &found->second;
 }
 
+// Shell_NotifyIcon sends to the taskbar's thread; while a thread waits for
+// a message it sent to another thread, it handles the messages sent to it.
+void TakeSentMessages() {
+  World& w = TheWorld();
+  if (!w.duringShellCall) return;
+  auto call = std::move(w.duringShellCall);
+  w.duringShellCall = nullptr;
+  w.inSentMessage = true;
+  call();
+  w.inSentMessage = false;
+}
+
 // The icon on the screen (the program has one).
 Tray* ShownTray() {
   for (auto& entry : TheWorld().trays) {
@@ -28,20 +40,33 @@ Tray* ShownTray() {
 namespace native {
 
 Handle TrayCreate(TCoolTrayIcon& icon) {
+  World& w = TheWorld();
   uintptr_t id = NewId();
-  TheWorld().trays[id] = Tray{&icon, false, ""};
+  // Named after the folder mutex of its process, as the Windows backend names it.
+  w.trays[id] = Tray{&icon, false, "", w.processes[w.process].mutex, w.process};
   return AsHandle(id);
 }
 
 bool TrayShow(Handle tray, const std::string& hint) {
+  World& w = TheWorld();
+  TakeSentMessages();
   Tray* found = FindTray(tray);
-  if (!found || !TheWorld().shellRunning) return false;
+  if (!found) return false;
+  if (!found->present) {  // an icon that is there takes the change
+    ++w.trayAdds;
+    if (!w.shellRunning) return false;
+    if (w.trayAddsToRefuse > 0) {
+      --w.trayAddsToRefuse;
+      return false;
+    }
+  }
   found->present = true;
   found->hint = hint;
   return true;
 }
 
 void TrayRemove(Handle tray) {
+  TakeSentMessages();
   if (Tray* found = FindTray(tray)) found->present = false;
 }
 
@@ -100,6 +125,12 @@ bool RightClickTray() {
   Tray* tray = ShownTray();
   if (tray) tray->icon->NativeRightButton();
   return tray != nullptr;
+}
+
+void RefuseTrayAdds(int count) { TheWorld().trayAddsToRefuse = count; }
+int TrayAdds() { return TheWorld().trayAdds; }
+void DuringNextShellCall(std::function<void()> call) {
+  TheWorld().duringShellCall = std::move(call);
 }
 
 void SetShellRunning(bool running) {

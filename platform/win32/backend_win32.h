@@ -4,7 +4,8 @@
 // (window procedures, windows, controls, message boxes, the message loop),
 // timer_win32.cpp, tray_win32.cpp, mediaplayer_win32.cpp; power_win32.cpp
 // serves platform/waketimer.cpp and the session calls, files_win32.cpp the
-// profile, files and folders, the file dialog and the shell.
+// profile, files and folders, the file dialog and the shell, instance_win32.cpp
+// platform/instance.cpp.
 #pragma once
 #include <windows.h>
 
@@ -39,8 +40,15 @@ struct State {
   HFONT boldFont = nullptr;
   std::map<int, HICON> icons;  // the clock icon by size, loaded once
   UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  // One program per folder: the folder's mutex, and its name, which is also
+  // the title of the tray icons' windows, where another start finds them.
+  HANDLE folderMutex = nullptr;
+  std::string folderMutexName;
+  UINT showRequest = RegisterWindowMessageA("Destolo: show the window");
 };
 extern State state;
+
+constexpr char kTrayClass[] = "DestoloTrayIcon";  // the tray icons' hidden windows
 
 Window* Find(HWND hwnd);
 

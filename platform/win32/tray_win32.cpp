@@ -14,7 +14,6 @@ namespace native {
 namespace {
 
 constexpr UINT kTrayCallback = WM_APP + 2;
-constexpr char kTrayClass[] = "DestoloTrayIcon";
 
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto it = state.trays.find(hwnd);
@@ -35,6 +34,10 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     icon->NativeTaskbarCreated();
     return 0;
   }
+  if (msg == state.showRequest) {
+    icon->NativeShowRequest();
+    return 0;
+  }
   if (msg == WM_QUERYENDSESSION) return icon->NativeQueryEndSession();
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -46,9 +49,10 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 Handle TrayCreate(TCoolTrayIcon& icon) {
   Register(kTrayClass, TrayProc, CS_DBLCLKS);
   // A hidden top-level window, not a message-only one: those miss the
-  // "TaskbarCreated" broadcast.
-  HWND hwnd = CreateWindowExA(0, kTrayClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              state.instance, nullptr);
+  // "TaskbarCreated" broadcast. Named after the folder's mutex, so another
+  // start of the program from this folder finds it.
+  HWND hwnd = CreateWindowExA(0, kTrayClass, state.folderMutexName.c_str(), WS_POPUP, 0, 0, 0, 0,
+                              nullptr, nullptr, state.instance, nullptr);
   state.trays[hwnd] = &icon;
   return hwnd;
 }

@@ -410,6 +410,29 @@ std::vector<TrayIcon> TrayIcons() {
   return icons;
 }
 
+int CountTrayIcons(const std::string& tipPart) {
+  HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tray, &pid);
+  HANDLE explorer =
+      tray ? OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid)
+           : nullptr;
+  if (!explorer) return 0;
+  std::vector<RECT> places;
+  for (HWND tip : TopWindows(pid, TOOLTIPS_CLASSA)) {
+    if (GetWindow(tip, GW_OWNER) != tray) continue;
+    TrayIcon icon;
+    if (!ReadTool(tip, explorer, &icon.rect, &icon.tip) || IsRectEmpty(&icon.rect) ||
+        icon.tip.find(tipPart) == std::string::npos)
+      continue;
+    bool seen = std::any_of(places.begin(), places.end(),
+                            [&](const RECT& place) { return EqualRect(&place, &icon.rect); });
+    if (!seen) places.push_back(icon.rect);
+  }
+  CloseHandle(explorer);
+  return static_cast<int>(places.size());
+}
+
 bool WaitForTrayIcon(const std::string& tipPart, TrayIcon* found, DWORD timeoutMs) {
   return WaitFor(
       [&] {

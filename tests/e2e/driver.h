@@ -79,6 +79,9 @@ struct TrayIcon {
 };
 // Icons shown in the notification area of the desktop's taskbar, right to left.
 std::vector<TrayIcon> TrayIcons();
+// How many icons whose tooltip contains tipPart are shown, told apart by
+// their place (TrayIcons keeps one icon of each tooltip).
+int CountTrayIcons(const std::string& tipPart);
 // Waits for a shown tray icon whose tooltip contains tipPart ("" = any).
 bool WaitForTrayIcon(const std::string& tipPart, TrayIcon* found, DWORD timeoutMs = 5000);
 // Clicks the icon; false if there is none.

@@ -1,7 +1,8 @@
 // The real program in the tray of Wine's desktop: closing and minimising
 // hide the window and its taskbar button while the icon stays, the icon and
-// its menu bring the window back, "Exit" ends the program, the end of the
-// session is never refused, and a new taskbar gets the icon again.
+// its menu bring the window back, "Exit" ends the program (also in a start-up
+// warning), the end of the session is never refused, and a new taskbar gets
+// the icon again.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,43 @@ TEST_P(Exit, EndsTheProgramAndRemovesTheIcon) {
 INSTANTIATE_TEST_SUITE_P(E2E, Exit, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "FromTheTray" : "WhileShown";
+                         });
+
+// The first start warns about the program, then the sound; "Exit" chosen in
+// either box ends the program, with the window never shown.
+class ExitDuringWarning : public testing::TestWithParam<int> {};
+
+TEST_P(ExitDuringWarning, EndsTheProgramWithoutShowingTheWindow) {
+  AppUnderTest app(ProgramOptions(ShippedLanguageFile("English")));  // and no options file
+  for (int box = 1; box <= GetParam(); ++box) {
+    HWND warning = WaitForMessageBox(app.Pid(), 10000);
+    ASSERT_NE(warning, nullptr) << "no warning " << box;
+    if (box < GetParam()) {
+      ASSERT_TRUE(PressOk(warning));
+    }
+  }
+
+  ASSERT_TRUE(ChooseTrayItem(app, TrayItem::Exit));
+  bool shown = false;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shown = shown || IsWindowVisible(app.MainWindow());
+        return !app.Running();
+      },
+      10000))
+      << "still running, " << MessageBoxes(app.Pid()).size() << " box(es) open";
+  EXPECT_FALSE(shown) << "the window showed";
+  DWORD exitCode = 1;
+  ASSERT_TRUE(app.WaitForExit(0, &exitCode));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_FALSE(app.HasFile("opzioni.ini"));
+  EXPECT_TRUE(WaitFor([&] { return !WaitForTrayIcon(kHint, nullptr, 0); }, 5000))
+      << "the icon stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, ExitDuringWarning, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == 1 ? "FirstWarning" : "SecondWarning";
                          });
 
 // ---- The end of the session ------------------------------------------------

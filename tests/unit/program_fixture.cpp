@@ -1,5 +1,6 @@
 #include "tests/unit/program_fixture.h"
 
+#include "platform/instance.h"
 #include "tests/support/language_file.h"
 
 #include "app/program_folder.h"
@@ -37,6 +38,7 @@ void ProgramTest::StoreUsablePaths() {
 
 void ProgramTest::Start() {
   Application->Initialize();
+  ASSERT_TRUE(ClaimProgramFolder()) << "another program of the folder runs";
   Application->Title = "Destolo 2.1";
   if (!ProgramFolderUsable()) return;
   Application->CreateForm(Form1);

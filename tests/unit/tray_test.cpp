@@ -1,5 +1,6 @@
 // Living in the tray: hiding, showing, the session end and exit; the tray
-// still reacts inside a message box; the icon survives a new taskbar.
+// still reacts inside a message box, and its exit ends the program even in a
+// start-up warning; the icon survives a new taskbar and one that is late.
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -213,6 +214,127 @@ TEST_F(TrayTest, NewTaskbarBringsTheIconBack) {
   EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
   sim::ClickTray();
   EXPECT_TRUE(sim::IsVisible(*Form1));
+}
+
+// At logon a program started from the Startup folder may run before the
+// taskbar is ready: it refuses the icon (Shell_NotifyIcon returns FALSE) and
+// may never send "TaskbarCreated" ("Shell_NotifyIconA", "Taskbar Creation
+// Notification", learn.microsoft.com). Wine cannot start a program before
+// its taskbar.
+TEST_F(TrayTest, TaskbarThatRefusesTheFirstAddsEndsUpWithTheIcon) {
+  sim::RefuseTrayAdds(3);
+  sim::SetStartedMinimized(true);  // the shortcut runs it minimised: no window either
+  Start();
+  EXPECT_FALSE(sim::TrayIconPresent());
+  EXPECT_EQ(sim::TrayAdds(), 2) << "when the window is loaded, and when it goes to the tray";
+
+  sim::Advance(1990);
+  EXPECT_EQ(sim::TrayAdds(), 2);
+  sim::Advance(20);  // two seconds after the last refusal
+  EXPECT_EQ(sim::TrayAdds(), 3);
+  EXPECT_FALSE(sim::TrayIconPresent());
+  sim::Advance(2000);
+  EXPECT_EQ(sim::TrayAdds(), 4);
+  ASSERT_TRUE(sim::TrayIconPresent());
+  EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
+
+  sim::Advance(60000);
+  EXPECT_EQ(sim::TrayAdds(), 4) << "added again although it is there";
+  EXPECT_EQ(sim::Held().timers, 1u) << "only the clock's timer runs";
+  sim::ClickTray();
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+}
+
+// A quit ends every modal loop: a box opened after it closes at once
+// ("Modality, part 3: The WM_QUIT message", The Old New Thing,
+// devblogs.microsoft.com); Wine does the same.
+struct WarningExitCase {
+  const char* name;
+  bool afterSwitch;  // the new window of a language switch, else the first start
+  int exitInBox;     // in the first warning (no program) or the second (no sound)
+};
+
+void PrintTo(const WarningExitCase& c, std::ostream* os) { *os << c.name; }
+
+class WarningExitTest : public TrayTest, public ::testing::WithParamInterface<WarningExitCase> {
+ protected:
+  void SetUp() override {
+    TrayTest::SetUp();
+    sim::WriteFile(kOptions, "");  // neither a program nor a sound: both warnings
+  }
+};
+
+TEST_P(WarningExitTest, ExitEndsTheProgramWithoutShowingTheWindow) {
+  const WarningExitCase& c = GetParam();
+  if (c.afterSwitch) Start();  // its warnings close as they come
+  int boxesSeen = 0;
+  sim::OnBox([&](const sim::Box&) {
+    if (++boxesSeen == c.exitInBox) ChooseExit();
+  });
+  if (c.afterSwitch) {
+    ChooseFromTray("English");
+    sim::RunPending();  // the switch, once the menu's click has been handled
+  } else {
+    Start();
+  }
+
+  EXPECT_TRUE(sim::QuitRequested());
+  EXPECT_EQ(boxesSeen, c.exitInBox) << "a warning waited for the user after the exit";
+  ASSERT_NE(Form1, nullptr);
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+  EXPECT_EQ(sim::NodeOf(*Form1)->broughtToFront, 0);
+  Application->ReleaseForms();  // as the end of the message loop does
+  EXPECT_FALSE(sim::TrayIconPresent());
+}
+
+const WarningExitCase kWarningExitCases[] = {
+    {"FirstStartFirstWarning", false, 1},
+    {"FirstStartSecondWarning", false, 2},
+    {"AfterSwitchFirstWarning", true, 1},
+    {"AfterSwitchSecondWarning", true, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tray, WarningExitTest, ::testing::ValuesIn(kWarningExitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shell takes a tray call through a message the program sends it; while
+// it waits for the answer, the program's thread handles what other processes
+// send it ("SendMessage", learn.microsoft.com). So the session-end query and
+// a close request can come while a window is being destroyed, as its icon
+// leaves the tray, when its handlers are gone.
+TEST_F(TrayTest, SessionEndDuringTeardownReachesNoHandler) {
+  const struct {
+    const char* name;
+    std::function<void()> teardown;
+  } cases[] = {
+      {"program end", [] { Application->ReleaseForms(); }},
+      {"language switch",
+       [] {
+         ChooseFromTray("English");
+         sim::RunPending();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Reset();
+    SetUp();
+    Start();
+    int handled = 0;
+    Form1->OnQueryEndSession = [&](TMessage&) { ++handled; };
+    Form1->OnCloseQuery = [&](TObject*, bool&) { ++handled; };
+    TForm* dying = Form1;
+    bool ended = false;
+    sim::DuringNextShellCall([&] {
+      ended = sim::EndSession();
+      dying->NativeCloseRequest();
+    });
+
+    c.teardown();
+
+    EXPECT_EQ(handled, 0);
+    EXPECT_TRUE(ended) << "the session may end";
+    Application->ReleaseForms();
+  }
 }
 
 TEST_F(TrayTest, StartedMinimisedGoesStraightToTheTray) {
