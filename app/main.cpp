@@ -6,9 +6,9 @@
 
 int main() {
   Application->Initialize();
-  if (!ClaimProgramFolder()) return 0;  // the folder's running program shows its window instead
   Application->Title = "Destolo 2.1";
   if (!ProgramFolderUsable()) return 0;  // every file it uses is in that folder
+  if (!ClaimProgramFolder()) return 0;   // the folder's running program shows its window instead
   Application->CreateForm(Form1);
   Application->Run();
   return 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sysutils.h"
+#include "tests/support/language_file.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -30,8 +31,8 @@ class FolderNameTest : public ProgramTest {
     sim::SetProgramPath(folder + "Destolo.exe");
     sim::SetCurrentFolder(ExcludeTrailingBackslash(folder));
     sim::WriteFile(folder + "Destolo.exe", "MZ");
-    sim::WriteFile(folder + "Lang\\English.ini", LanguageText("EN-"));
-    sim::WriteFile(folder + "Lang\\Deutsch.ini", LanguageText("DE-"));
+    sim::WriteFile(folder + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
+    sim::WriteFile(folder + "Lang\\Deutsch.ini", LanguageFileOfKeys("DE-"));
     sim::WriteFile(folder + "opzioni.ini", "[Destolo]\r\nLanguage=Deutsch\r\nSound file=" + kSound +
                                                "\r\nSoftware file=" + kProgram + "\r\n");
   }

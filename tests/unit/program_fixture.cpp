@@ -1,9 +1,8 @@
 #include "tests/unit/program_fixture.h"
 
+#include "app/program_folder.h"
 #include "platform/instance.h"
 #include "tests/support/language_file.h"
-
-#include "app/program_folder.h"
 
 const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
 const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
@@ -38,9 +37,9 @@ void ProgramTest::StoreUsablePaths() {
 
 void ProgramTest::Start() {
   Application->Initialize();
-  ASSERT_TRUE(ClaimProgramFolder()) << "another program of the folder runs";
   Application->Title = "Destolo 2.1";
   if (!ProgramFolderUsable()) return;
+  ASSERT_TRUE(ClaimProgramFolder()) << "another program of the folder runs";
   Application->CreateForm(Form1);
   Application->ShowMainForm();
 }
