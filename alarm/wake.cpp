@@ -61,7 +61,8 @@ void TForm1::FormResume(TObject*) {
 
 void TForm1::EndAlarmMinuteHold(long long minute) {
   // A clock set back leaves the alarm minute far ahead: nothing to wait for.
-  const bool before = minute < AlarmMinuteHoldUntil && AlarmMinuteHoldUntil - minute <= 2;
+  const bool before = minute < AlarmMinuteHoldUntil &&
+                      AlarmMinuteHoldUntil - minute <= kHoldBeforeAlarmSeconds / 60;
   if (!AlarmMinuteHold || FiringsRunning > 0 || before) return;
   AlarmMinuteHold = false;
   UpdateKeepAwake();

@@ -48,13 +48,8 @@ TEST(KeepAwake, ARingingSoundHoldsTheComputerAndTheDisplayUntilUnticked) {
   EXPECT_EQ(trace.NewLines(), Lines{}) << "arming holds nothing";
 
   // At the firing: the system and the display once, then held while it rings.
-  Lines lines;
-  WaitFor(
-      [&] {
-        for (const std::string& line : trace.NewLines()) lines.push_back(line);
-        return lines.size() >= 2;
-      },
-      60000);  // the first open of a sound is slow under qemu
+  // The first open of a sound is slow under qemu.
+  const Lines lines = trace.WaitLines(2, 60000);
   EXPECT_EQ(lines,
             (Lines{"SetThreadExecutionState 0x00000003", "SetThreadExecutionState 0x80000003"}));
   EXPECT_FALSE(StillBeforeMidnight(app));

@@ -172,6 +172,17 @@ std::vector<std::string> TraceReader::NextLines(DWORD timeoutMs) {
   return lines;
 }
 
+std::vector<std::string> TraceReader::WaitLines(size_t count, DWORD timeoutMs) {
+  std::vector<std::string> lines;
+  WaitFor(
+      [&] {
+        for (const std::string& line : NewLines()) lines.push_back(line);
+        return lines.size() >= count;
+      },
+      timeoutMs);
+  return lines;
+}
+
 AppUnderTest::Options ProgramOptions(const Files& files, const std::string& clockStart) {
   AppUnderTest::Options options;
   options.exePath = ExeUnderTest();

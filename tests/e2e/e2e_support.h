@@ -33,6 +33,8 @@ class TraceReader {
   std::vector<std::string> NewLines();  // since the last call
   // The lines that come within timeoutMs, and any that follow them within 300 ms.
   std::vector<std::string> NextLines(DWORD timeoutMs = 1000);
+  // The next count lines, or fewer when timeoutMs passes first.
+  std::vector<std::string> WaitLines(size_t count, DWORD timeoutMs);
 
  private:
   const AppUnderTest& app_;
