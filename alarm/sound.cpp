@@ -2,10 +2,13 @@
 #include "app/unit1.h"
 
 void TForm1::MediaPlayer1Notify(TObject*) {
+  // A device that failed while playing rings no more: the computer may sleep.
+  if (MediaPlayer1->NotifyValue() == TMPNotifyValues::nvFailure) HoldWhileRinging(false);
   // Only a play that ended by itself repeats. A play that had already ended
   // when the alarm was stopped stays silent.
   if (MediaPlayer1->NotifyValue() != TMPNotifyValues::nvSuccessful || !SoundPlaying) return;
   MediaPlayer1->Play();  // the play ended at the sound's end: it rewinds first
+  if (MediaPlayer1->Error() != 0) HoldWhileRinging(false);
 }
 
 void TForm1::StopSound() {

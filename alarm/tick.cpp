@@ -47,27 +47,31 @@ void TForm1::Fire() {
   // A computer that a timer woke has its display off and sleeps again soon.
   KeepAwake1->Nudge(true);
 
-  struct Running {
-    int& count;
-    ~Running() { --count; }
-  } running{++FiringsRunning};
   // Each step reads its box when it runs: a message box of an earlier step
-  // lets the user change them meanwhile.
-  if (cbProg->Checked()) LaunchProgram();
-  if (cbAllarme->Checked()) StartSound();
+  // lets the user change them meanwhile. A program that cannot be launched
+  // is reported once the sound has started: an alarm with nobody at the
+  // computer must not stay silent behind a box. Shutdown and restart still
+  // wait for every box, so the user can untick them meanwhile.
+  const std::string programProblem = cbProg->Checked() ? LaunchProgram() : std::string();
+  if (cbAllarme->Checked()) {
+    try {
+      StartSound();
+    } catch (...) {
+      if (!programProblem.empty()) Application->MessageBox(programProblem);
+      throw;
+    }
+  }
+  if (!programProblem.empty()) Application->MessageBox(programProblem);
   if (IsWindowsNT()) RequestShutdownOrRestart();
 }
 
-void TForm1::LaunchProgram() {
-  if (SoftwareFile.empty()) {
-    Application->MessageBox(DialogStrings.string01);
-  } else if (native::FileExists(SoftwareFile)) {
-    native::ShellLaunch(native::DesktopWindow(), "open", SoftwareFile, nullptr,
-                        ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)),
-                        native::kShowNormal);
-  } else {
-    Application->MessageBox(DialogStrings.string02);
-  }
+std::string TForm1::LaunchProgram() {
+  if (SoftwareFile.empty()) return DialogStrings.string01;
+  if (!native::FileExists(SoftwareFile)) return DialogStrings.string02;
+  native::ShellLaunch(native::DesktopWindow(), "open", SoftwareFile, nullptr,
+                      ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)),
+                      native::kShowNormal);
+  return "";
 }
 
 void TForm1::StartSound() {
@@ -83,7 +87,9 @@ void TForm1::StartSound() {
       throw;
     }
     SoundPlaying = true;
-    HoldWhileRinging(true);
+    // Held only while something really rings: a refused play leaves the
+    // device silent.
+    HoldWhileRinging(MediaPlayer1->Error() == 0);
   } else {
     Application->MessageBox(DialogStrings.string04);
   }
@@ -102,8 +108,12 @@ void TForm1::RequestShutdownOrRestart() {
     }
     native::CloseKernelHandle(token);
   }
-  if (cbArresta->Checked()) native::RequestExitWindows(native::kExitShutdown, 0);
-  if (cbRiavvia->Checked()) native::RequestExitWindows(native::kExitReboot, 0);
+  // Shut down means power off where the computer can; a planned reason, since
+  // zero is logged as an unplanned shutdown and may delay it.
+  const uint32_t reason = native::kReasonMajorApplication | native::kReasonFlagPlanned;
+  if (cbArresta->Checked())
+    native::RequestExitWindows(native::kExitShutdown | native::kExitPowerOff, reason);
+  if (cbRiavvia->Checked()) native::RequestExitWindows(native::kExitReboot, reason);
 }
 
 bool TForm1::IsWindowsNT() {

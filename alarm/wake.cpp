@@ -60,10 +60,13 @@ void TForm1::FormResume(TObject*) {
 }
 
 void TForm1::EndAlarmMinuteHold(long long minute) {
-  // A clock set back leaves the alarm minute far ahead: nothing to wait for.
+  // Ends with the first tick in the alarm minute or after it, also one that
+  // runs while a firing's box waits: a box nobody closes must not keep a
+  // laptop awake all night. A clock set back leaves the alarm minute far
+  // ahead: nothing to wait for.
   const bool before = minute < AlarmMinuteHoldUntil &&
                       AlarmMinuteHoldUntil - minute <= kHoldBeforeAlarmSeconds / 60;
-  if (!AlarmMinuteHold || FiringsRunning > 0 || before) return;
+  if (!AlarmMinuteHold || before) return;
   AlarmMinuteHold = false;
   UpdateKeepAwake();
 }

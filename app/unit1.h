@@ -94,7 +94,7 @@ class TForm1 : public TForm {
   void BindEvents();
   void BuildLanguageMenu(const std::string& programFolder);
   void Fire();
-  void LaunchProgram();
+  std::string LaunchProgram();  // launches, or returns what to tell the user
   void StartSound();
   void RequestShutdownOrRestart();
   void StopSound();
@@ -121,7 +121,6 @@ class TForm1 : public TForm {
   bool RingingHold = false;
   bool AlarmMinuteHold = false;
   long long AlarmMinuteHoldUntil = 0;  // the alarm minute, counted as LastTickMinute
-  int FiringsRunning = 0;              // a firing waits in a box: nested ticks run meanwhile
 };
 
 // State of the program that outlives its window.

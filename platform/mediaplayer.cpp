@@ -20,6 +20,7 @@ TMediaPlayer::~TMediaPlayer() {
 }
 
 void TMediaPlayer::Check(uint32_t error) {
+  error_ = error;
   if (error == 0) return;
   std::string text = native::MciErrorText(error);
   throw EMCIDeviceError(text.empty() ? "Unknown error code" : text);
@@ -48,12 +49,12 @@ void TMediaPlayer::Play() {
       native::MciSeekToStart(Handle(), deviceId_);
     }
   }
-  native::MciPlay(Handle(), deviceId_, true);  // a refused play raises nothing
+  error_ = native::MciPlay(Handle(), deviceId_, true);  // a refused play raises nothing
 }
 
 void TMediaPlayer::Stop() {
   if (!deviceId_) throw EMCIDeviceError("No MCI device open");
-  native::MciStop(Handle(), deviceId_);
+  error_ = native::MciStop(Handle(), deviceId_);
 }
 
 void TMediaPlayer::NativeNotify(uintptr_t code) {

@@ -16,6 +16,7 @@ class TMediaPlayer : public TWinControl {
   std::string FileName;
   bool AutoRewind = true;
   TMPNotifyValues NotifyValue() const { return notifyValue_; }
+  uint32_t Error() const { return error_; }  // the MCI error of the last method; 0: none
   TNotifyEvent OnNotify;
 
   void Open();  // closes the open device first; raises the MCI error text on failure
@@ -28,5 +29,6 @@ class TMediaPlayer : public TWinControl {
  private:
   void Check(uint32_t error);
   uint32_t deviceId_ = 0;
+  uint32_t error_ = 0;
   TMPNotifyValues notifyValue_ = TMPNotifyValues::nvSuccessful;
 };

@@ -33,6 +33,8 @@ constexpr uint32_t kPlatformNT = 2;                // VER_PLATFORM_WIN32_NT
 constexpr uint32_t kExitShutdown = 1;              // EWX_SHUTDOWN
 constexpr uint32_t kExitReboot = 2;                // EWX_REBOOT
 constexpr uint32_t kExitPowerOff = 8;              // EWX_POWEROFF
+constexpr uint32_t kReasonMajorApplication = 0x00040000;  // SHTDN_REASON_MAJOR_APPLICATION
+constexpr uint32_t kReasonFlagPlanned = 0x80000000;       // SHTDN_REASON_FLAG_PLANNED
 constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
 constexpr uint32_t kSystemRequired = 0x1;          // ES_SYSTEM_REQUIRED
 constexpr uint32_t kDisplayRequired = 0x2;         // ES_DISPLAY_REQUIRED
@@ -213,6 +215,6 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
                       uint32_t bufferLength, TokenPrivileges* previousState,
                       uint32_t* returnLength);
 void CloseKernelHandle(Handle handle);
-bool RequestExitWindows(uint32_t flags, uint32_t reserved);
+bool RequestExitWindows(uint32_t flags, uint32_t reason);
 
 }  // namespace native

@@ -157,6 +157,12 @@ void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds) {
 
 void RefusePlay(bool refuse) { TheWorld().refusePlay = refuse; }
 
+void FailPlaying() {
+  for (auto& [id, device] : TheWorld().devices) {
+    if (device.playing) Interrupt(device, native::kMciNotifyFailure);
+  }
+}
+
 int PlaysStarted(const std::string& windowsPath) {
   auto found = TheWorld().plays.find(FileKey(windowsPath));
   return found == TheWorld().plays.end() ? 0 : found->second;

@@ -3,6 +3,7 @@
 // token and shutdown calls, recorded, and the end of a session.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "platform/forms.h"
 #include "platform/sim/backend_sim.h"
@@ -206,8 +207,10 @@ void CloseKernelHandle(Handle handle) {
   if (handle) Log("CloseHandle");
 }
 
-bool RequestExitWindows(uint32_t flags, uint32_t) {
-  Log("ExitWindowsEx " + std::to_string(flags));
+bool RequestExitWindows(uint32_t flags, uint32_t reason) {
+  char call[64];
+  std::snprintf(call, sizeof call, "ExitWindowsEx flags=0x%X reason=0x%08X", flags, reason);
+  Log(call);
   // On NT, shutting down or restarting needs the privilege enabled; logging off does not.
   return !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
 }

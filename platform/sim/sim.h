@@ -196,6 +196,9 @@ struct Device {
 std::vector<Device> Devices();                                                 // the open devices
 void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds);  // default 3000
 void RefusePlay(bool refuse);  // plays fail with error 263
+// Every playing device fails, as one whose sound card went away: the play
+// stops and a notified one reports MCI_NOTIFY_FAILURE ("MM_MCINOTIFY").
+void FailPlaying();
 int PlaysStarted(const std::string& windowsPath);
 
 // ---- shell and session
@@ -210,7 +213,8 @@ const std::vector<Launch>& Launches();
 void SetPlatformNT(bool nt);  // false: GetVersionEx reports Windows 9x, token calls fail
 // The token and shutdown calls in order, e.g. "OpenProcessToken 40",
 // "LookupPrivilegeValue SeShutdownPrivilege",
-// "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle", "ExitWindowsEx 1".
+// "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle",
+// "ExitWindowsEx flags=0x9 reason=0x80040000".
 const std::vector<std::string>& SessionCalls();
 bool ShutdownPrivilegeEnabled();  // enabled through AdjustTokenPrivileges
 // Windows ends the session: every top-level window of the program, the tray

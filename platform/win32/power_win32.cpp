@@ -85,6 +85,8 @@ static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery =
               kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
 static_assert(kExitShutdown == EWX_SHUTDOWN && kExitReboot == EWX_REBOOT &&
               kExitPowerOff == EWX_POWEROFF);
+static_assert(kReasonMajorApplication == SHTDN_REASON_MAJOR_APPLICATION &&
+              kReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);
 static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
 static_assert(offsetof(TokenPrivileges, luid) == offsetof(TOKEN_PRIVILEGES, Privileges));
 static_assert(sizeof(OsVersionInfo) == sizeof(OSVERSIONINFOA), "148 bytes");
@@ -116,8 +118,13 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
 
 void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
-bool RequestExitWindows(uint32_t flags, uint32_t reserved) {
-  return ::ExitWindowsEx(flags, reserved);
+bool RequestExitWindows(uint32_t flags, uint32_t reason) {
+#ifdef DESTOLO_TRACE
+  char line[64];
+  wsprintfA(line, "ExitWindowsEx flags=0x%X reason=0x%08X", flags, reason);
+  trace::Line(line);
+#endif
+  return ::ExitWindowsEx(flags, reason);
 }
 
 }  // namespace native

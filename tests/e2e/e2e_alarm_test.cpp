@@ -171,7 +171,9 @@ TEST(Firing, PlaysTheSoundAgainAndAgainUntilTheBoxIsUnticked) {
   EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 
-TEST(Firing, MissingProgramIsReportedBeforeTheSoundStarts) {
+// An alarm with nobody at the computer must ring: a missing program's box
+// waits while the sound plays.
+TEST(Firing, TheSoundRingsWhileTheMissingProgramsBoxWaits) {
   TempFolder own;
   const std::string helper = own.Path("alarm_helper.exe");
   const std::string sound = own.Path("alarm.wav");
@@ -191,14 +193,12 @@ TEST(Firing, MissingProgramIsReportedBeforeTheSoundStarts) {
   EXPECT_FALSE(BeforeMidnight(app));
   EXPECT_EQ(MessageBoxTitle(box), "Destolo 2.1");
   EXPECT_EQ(MessageBoxText(box), ShippedText("English", "Dialog", "string02"));
-  // The firing waits for the box: no sound meanwhile.
-  EXPECT_EQ(watch.Position(), -1) << "the sound started before the box was closed";
-  Sleep(1000);
-  EXPECT_EQ(watch.Position(), -1) << "the sound started before the box was closed";
+  EXPECT_TRUE(watch.WaitOpen(5000)) << "the sound did not start while the box waited";
+  EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound does not repeat";
+  EXPECT_TRUE(IsWindowVisible(box)) << "the box still waits";
 
   ASSERT_TRUE(PressOk(box));
-  EXPECT_TRUE(watch.WaitOpen(5000)) << "the sound did not start after the box";
-  EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound does not repeat";
+  EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound stopped with the box";
   EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
   EXPECT_EQ(GetFileAttributesA(own.Path("launched.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }

@@ -59,6 +59,31 @@ TEST(KeepAwake, ARingingSoundHoldsTheComputerAndTheDisplayUntilUnticked) {
   EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 
+// After a resume just before the alarm the computer is held until the alarm
+// minute comes, and no longer: a firing's box that nobody closes must not
+// keep a laptop awake all night.
+TEST(KeepAwake, TheHoldAfterAResumeEndsInTheAlarmMinuteThoughTheFiringsBoxWaits) {
+  TempFolder own;
+  const std::string helper = own.Path("alarm_helper.exe");
+  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
+  AppUnderTest app(
+      BeforeMidnight(QuietStart(own.Path("missing.wav"), helper), TracedExeUnderTest()));
+  TraceReader trace(app, "SetThreadExecutionState");
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));  // arming checks the program; it goes missing
+  ASSERT_TRUE(DeleteFileA(helper.c_str()));
+  Broadcast(app, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
+  ASSERT_TRUE(StillBeforeMidnight(app)) << "the start took too long for this clock";
+  EXPECT_EQ(trace.WaitLines(1, 5000), Lines{"SetThreadExecutionState 0x80000001"});
+
+  HWND box = WaitForMessageBox(app.Pid(), 30000);
+  ASSERT_NE(box, nullptr) << "no message at the alarm time";
+  EXPECT_EQ(MessageBoxText(box), ShippedText("English", "Dialog", "string02"));
+  EXPECT_EQ(trace.WaitLines(2, 5000),
+            (Lines{"SetThreadExecutionState 0x00000003", "SetThreadExecutionState 0x80000000"}));
+  EXPECT_TRUE(IsWindowVisible(box)) << "released while the box still waits";
+  EXPECT_TRUE(PressOk(box));
+}
+
 struct BoxCase {
   const char* name;
   bool hide;          // the window goes to the tray before the firing

@@ -17,13 +17,6 @@
 namespace e2e {
 namespace {
 
-// Sends msg to every top-level window of the program, as Windows' broadcast
-// of it would reach them.
-void Broadcast(const AppUnderTest& app, UINT msg, WPARAM wParam) {
-  for (HWND window : TopWindows(app.Pid()))
-    SendMessageTimeoutA(window, msg, wParam, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
-}
-
 // Runs a Linux command; the caller waits for its effect: Wine's handle of a
 // Linux process can be neither waited for nor asked its exit code.
 bool RunLinuxCommand(const std::string& command) {

@@ -86,6 +86,11 @@ TempFolder::TempFolder(const char* tag) : path_(MakeTempFolder(tag)) {}
 
 TempFolder::~TempFolder() { DeleteTree(path_); }
 
+void Broadcast(const AppUnderTest& app, UINT msg, WPARAM wParam) {
+  for (HWND window : TopWindows(app.Pid()))
+    SendMessageTimeoutA(window, msg, wParam, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+}
+
 std::string LinuxProcessFolder(const AppUnderTest& app) {
   return LinuxProcessFolder(app.Folder());  // a folder unique to this run
 }

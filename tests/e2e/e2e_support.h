@@ -59,6 +59,10 @@ std::string OptionsFile(const std::string& soundFile, const std::string& softwar
 // shipped English language file and an options file naming both files.
 Files QuietStart(const std::string& soundFile, const std::string& softwareFile);
 
+// Sends msg to every top-level window of the program, as Windows' broadcast
+// of it (a resume, a clock change) would reach them.
+void Broadcast(const AppUnderTest& app, UINT msg, WPARAM wParam);
+
 // "Z:\proc\<pid>" of the Linux process that runs the program under test.
 std::string LinuxProcessFolder(const AppUnderTest& app);
 // The number after "key:" in a /proc text such as status or fdinfo; -1 if

@@ -3,6 +3,9 @@
 // display off unless a program asks for the system ("System Wake-up Events",
 // learn.microsoft.com), so the alarm would ring briefly in the dark, or not
 // at all. And a box of a firing is seen though the program is in the tray.
+#include <filesystem>
+#include <functional>
+
 #include "platform/native.h"
 #include "tests/unit/program_fixture.h"
 
@@ -152,6 +155,67 @@ TEST_F(KeepAwakeTest, TheHoldEndsWithTheRinging) {
   }
 }
 
+// Nothing rings, so nothing holds the computer: a play the device refuses,
+// or a device that fails while it plays ("MM_MCINOTIFY": MCI_NOTIFY_FAILURE).
+TEST_F(KeepAwakeTest, ASoundThatDoesNotRingHoldsNothing) {
+  const struct {
+    const char* name;
+    std::function<void()> before, after;
+  } cases[] = {
+      {"the first play is refused", [] { sim::RefusePlay(true); }, [] {}},
+      {"the device fails while it plays", [] {}, [] { sim::FailPlaying(); }},
+      {"a repeat is refused",
+       [] {},
+       [] {
+         sim::RefusePlay(true);
+         sim::Advance(4000);  // the 3 s sound ends and is played again
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Reset();
+    SetUp();
+    ArmSoundForSeven();
+    Night();
+    c.before();
+    sim::AdvanceTo(7, 0, 1);
+    c.after();
+    sim::RunPending();
+    EXPECT_FALSE(Ringing());
+    EXPECT_TRUE(SoundPlaying) << "the alarm is still armed and unticked by nobody";
+    EXPECT_FALSE(sim::SystemHeld());
+    EXPECT_FALSE(sim::DisplayHeld());
+    sim::Advance(3 * kMinute);
+    EXPECT_TRUE(sim::Asleep()) << "nobody came: the unattended wake ends";
+    Application->ReleaseForms();
+  }
+}
+
+// A box nobody closes keeps no laptop awake: the hold taken after a resume
+// just before the alarm ends once the alarm minute has come.
+TEST_F(KeepAwakeTest, TheResumeHoldEndsInTheAlarmMinuteThoughAFiringsBoxWaits) {
+  sim::SetTime(22, 0, 0);
+  Start();
+  EnterTime("7", "0");
+  sim::Click(*Form1->cbProg);
+  Form1->Close();
+  std::filesystem::remove(sim::HostPath(kProgram));  // gone by the morning
+  Night();
+  ASSERT_TRUE(sim::SystemHeld());
+  bool heldInTheMinute = true, asleepLater = false;
+  sim::OnBox([&](const sim::Box& box) {
+    EXPECT_EQ(box.text, "EN-string02");
+    sim::Advance(2000);
+    heldInTheMinute = sim::SystemHeld();
+    sim::Advance(5 * 60 * kMinute);  // nobody comes for five hours
+    asleepLater = sim::Asleep();
+  });
+  sim::AdvanceTo(7, 0, 1);
+  EXPECT_EQ(BoxTexts().size(), 1u);
+  EXPECT_FALSE(heldInTheMinute);
+  EXPECT_TRUE(asleepLater);
+}
+
 TEST_F(KeepAwakeTest, OnlyAResumeShortlyBeforeTheAlarmHoldsTheComputer) {
   const struct {
     const char* name;
@@ -206,7 +270,7 @@ TEST_F(KeepAwakeTest, ABoxIsTopMostWhileNoWindowOfTheProgramIsActive) {
     c.where();
     const size_t before = sim::Boxes().size();
     sim::OnBox([](const sim::Box& box) {
-      EXPECT_EQ(sim::PlaysStarted(kSound), 0) << "the sound waits for the box";
+      EXPECT_EQ(sim::PlaysStarted(kSound), 1) << "the sound rings while the box waits";
       EXPECT_EQ(box.text, "EN-string02");
     });
     sim::Advance(2500);

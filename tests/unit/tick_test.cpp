@@ -89,34 +89,58 @@ TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {
   EXPECT_TRUE(SoundPlaying);
 }
 
-TEST_F(TickTest, AMissingProgramsBoxHoldsTheSoundBackWhileTicksGoOn) {
+// A missing program's box must not keep an alarm silent for somebody asleep:
+// the sound starts first, then the box waits; a shutdown still waits for it,
+// so the user can untick it meanwhile.
+TEST_F(TickTest, AMissingProgramsBoxWaitsWhileTheSoundRingsAndTicksGoOn) {
   ArmWithoutReaction(Form1->cbProg);
   ArmWithoutReaction(Form1->cbAllarme);
+  ArmWithoutReaction(Form1->cbArresta);  // the arming rules never leave all three armed
   SoftwareFile = "C:\\Tools\\gone.exe";
   Strings clockDuringBox;
-  bool soundDuringBox = true;
+  bool ringingDuringBox = false;
+  size_t sessionCallsDuringBox = 0;
   sim::OnBox([&](const sim::Box&) {
     sim::Advance(2000);
     clockDuringBox.push_back(Form1->edtOrario->Text());
-    soundDuringBox = !sim::Devices().empty();
+    ringingDuringBox = sim::Devices().size() == 1 && sim::Devices()[0].playing;
+    sessionCallsDuringBox = sim::SessionCalls().size();
   });
   TickAt(0, 0, 0);
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string02"}));
   ASSERT_EQ(clockDuringBox.size(), 1u);
   EXPECT_NE(clockDuringBox[0], "0:0:0") << "the clock ran on inside the box";
-  EXPECT_FALSE(soundDuringBox);
+  EXPECT_TRUE(ringingDuringBox);
+  EXPECT_EQ(sessionCallsDuringBox, 0u) << "the shutdown waits for the box";
+  EXPECT_EQ(sim::SessionCalls().back(), "ExitWindowsEx flags=0x9 reason=0x80040000");
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_TRUE(sim::Devices()[0].playing);
 }
 
-TEST_F(TickTest, EachStepReadsItsBoxWhenItRuns) {
+// The program's box still comes when the sound cannot be opened, before the
+// player's error.
+TEST_F(TickTest, AMissingProgramIsReportedThoughTheSoundFailsToOpen) {
   ArmWithoutReaction(Form1->cbProg);
   ArmWithoutReaction(Form1->cbAllarme);
   SoftwareFile.clear();
-  sim::OnBox([&](const sim::Box&) { Form1->cbAllarme->SetChecked(false); });
+  SoundFile = "C:\\Media\\ring.ogg";
+  sim::WriteFile(SoundFile, "OggS");
+  TickAt(0, 0, 0);
+  EXPECT_EQ(BoxTexts(), (Strings{"EN-string01",
+                                 "The specified device is not open or is not recognized by MCI."}));
+}
+
+TEST_F(TickTest, EachStepReadsItsBoxWhenItRuns) {
+  ArmWithoutReaction(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbArresta);
+  SoftwareFile.clear();
+  sim::OnBox([&](const sim::Box&) { Form1->cbArresta->SetChecked(false); });
   TickAt(0, 0, 0);
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string01"}));
-  EXPECT_TRUE(sim::Devices().empty()) << "the sound was disarmed while the box was open";
+  for (const std::string& call : sim::SessionCalls()) {
+    EXPECT_EQ(call.find("ExitWindowsEx"), std::string::npos)
+        << "the shutdown was disarmed while the box was open";
+  }
 }
 
 struct FolderCase {
@@ -158,7 +182,10 @@ TEST_F(TickTest, ShutdownThenRestartAfterEnablingThePrivilege) {
   EXPECT_EQ(sim::SessionCalls(),
             (Strings{"OpenProcessToken 40", "LookupPrivilegeValue SeShutdownPrivilege",
                      "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle",
-                     "ExitWindowsEx 1", "ExitWindowsEx 2"}));
+                     // Shut down powers off; both with a planned reason, never zero
+                     // ("ExitWindowsEx", learn.microsoft.com).
+                     "ExitWindowsEx flags=0x9 reason=0x80040000",
+                     "ExitWindowsEx flags=0x2 reason=0x80040000"}));
 }
 
 TEST_F(TickTest, ThePrivilegeIsEnabledAtEveryFiringOnNTOnly) {

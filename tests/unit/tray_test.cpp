@@ -174,7 +174,7 @@ TEST_F(TrayTest, TrayWorksInsideAnOpenMessageBox) {
   sim::OnBox([&](const sim::Box&) {
     sim::ClickTray();
     shownInsideBox = sim::IsVisible(*Form1);
-    ChooseFromTray("EN-ActiveAlarm");  // disarms the sound before its step runs
+    ChooseFromTray("EN-ActiveAlarm");  // disarms the sound that rings meanwhile
   });
   sim::SetTime(23, 59, 59);
   sim::Advance(1010);
@@ -183,7 +183,9 @@ TEST_F(TrayTest, TrayWorksInsideAnOpenMessageBox) {
   EXPECT_TRUE(shownInsideBox);
   EXPECT_FALSE(Form1->cbAllarme->Checked());
   EXPECT_FALSE(Form1->Attivaallarme1->Checked);
-  EXPECT_EQ(sim::PlaysStarted(kSound), 0) << "the firing reads the box when its step runs";
+  EXPECT_EQ(sim::PlaysStarted(kSound), 1) << "the sound started before the program's box";
+  ASSERT_EQ(sim::Devices().size(), 1u);
+  EXPECT_FALSE(sim::Devices()[0].playing) << "unticked from the tray inside the box";
   EXPECT_TRUE(sim::IsVisible(*Form1));
 }
 
