@@ -3,39 +3,27 @@
 // through its time, and the computer is kept awake while the alarm needs it.
 // The tick does the firing.
 #include "app/unit1.h"
-#include "platform/errors.h"
-#include "platform/sysutils.h"
 
 namespace {
 
-// The number a time text stands for, when the tick can ever match it: the
-// tick compares whole texts with numbers written without leading zeros.
-bool MatchableNumber(const std::string& text, int limit, int& value) {
-  try {
-    value = StrToInt(text);
-  } catch (const EConvertError&) {
-    return false;
-  }
-  return value >= 0 && value < limit && IntToStr(value) == text;
-}
-
-constexpr int kMinutesPerDay = 24 * 60;
 // After a resume this close to the alarm minute, the computer could sleep
 // again before it: Windows gives an unattended wake about two minutes.
 constexpr int kHoldBeforeAlarmSeconds = 120;
 
 }  // namespace
 
-bool TForm1::ArmedMinute(int& hour, int& minute) const {
+AlarmTime TForm1::ArmedAlarm() const {
   const bool armed =
       cbAllarme->Checked() || cbProg->Checked() || cbArresta->Checked() || cbRiavvia->Checked();
-  return armed && MatchableNumber(AlarmHour, 24, hour) && MatchableNumber(AlarmMinute, 60, minute);
+  return armed ? AlarmTime::FromTexts(AlarmHour, AlarmMinute) : AlarmTime{};
 }
 
 void TForm1::UpdateWakeTimer() {
-  int hour = 0, minute = 0;
-  if (WakeEnabled && ArmedMinute(hour, minute)) {
-    WakeTimer1->WakeAt(hour, minute);
+  const AlarmTime alarm = ArmedAlarm();
+  if (WakeEnabled && alarm.matchable) {
+    // One reading of the clock decides the day: a second could fall on the next.
+    const native::SystemTime now = native::LocalTime();
+    WakeTimer1->WakeBefore(alarm.MinutesUntil(now), now);
   } else {
     WakeTimer1->Cancel();
   }
@@ -47,13 +35,11 @@ void TForm1::FormClockChange(TObject*) { UpdateWakeTimer(); }
 // comes a minute early; unless the program says it needs the computer, it
 // may sleep again before the alarm minute begins.
 void TForm1::FormResume(TObject*) {
-  int hour = 0, minute = 0;
-  if (!ArmedMinute(hour, minute)) return;
+  const AlarmTime alarm = ArmedAlarm();
+  if (!alarm.matchable) return;
   const native::SystemTime now = native::LocalTime();
-  const int nowMinute = now.hour * 60 + now.minute;
-  const int minutesAhead = (hour * 60 + minute - nowMinute + kMinutesPerDay) % kMinutesPerDay;
-  const int secondsAhead = minutesAhead * 60 - now.second;
-  if (secondsAhead <= 0 || secondsAhead >= kHoldBeforeAlarmSeconds) return;
+  const int minutesAhead = alarm.MinutesUntil(now);
+  if (minutesAhead * 60 - now.second >= kHoldBeforeAlarmSeconds) return;
   AlarmMinuteHold = true;
   AlarmMinuteHoldUntil = MinuteStamp(now) + minutesAhead;
   UpdateKeepAwake();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "alarm/alarm_time.h"
 #include "lang/language_keys.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -101,7 +102,7 @@ class TForm1 : public TForm {
   void HoldWhileRinging(bool ringing);
   void EndAlarmMinuteHold(long long minute);
   void UpdateKeepAwake();
-  bool ArmedMinute(int& hour, int& minute) const;
+  AlarmTime ArmedAlarm() const;  // not matchable while nothing is armed
   // Minutes since 1970 in local time: the same minute a day later is another.
   static long long MinuteStamp(const native::SystemTime& time);
   void WarnIfUnusable(TCheckBox* box, const std::string& file, const std::string& notChosen,

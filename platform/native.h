@@ -117,7 +117,8 @@ struct SystemTime;
 // (a reading of LocalTime). Waking is all it does; where Windows cannot wake
 // for us, setting it does nothing.
 Handle WakeTimerCreate();
-void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute);
+// Due minutesAhead minutes after the start of now's minute, in local time.
+void WakeTimerSet(Handle timer, const SystemTime& now, int minutesAhead);
 void WakeTimerCancel(Handle timer);
 void WakeTimerDestroy(Handle timer);
 

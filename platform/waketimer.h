@@ -11,11 +11,11 @@ class TWakeTimer : public TComponent {
   TWakeTimer(TComponent* owner, std::string name);
   ~TWakeTimer() override;  // cancels
 
-  // Wakes the computer a minute before the next time the clock's hour and
-  // minute begin (today while that is still ahead, otherwise tomorrow): a
-  // resume takes seconds, from hibernation up to a minute. Inside the minute
-  // before it, the wake is at the start of the minute itself.
-  void WakeAt(int hour, int minute);
+  // Wakes the computer a minute before the alarm minute that begins
+  // minutesAhead minutes after the start of now's minute: a resume takes
+  // seconds, from hibernation up to a minute. When that is now's own minute's
+  // end, the wake is at the alarm minute itself.
+  void WakeBefore(int minutesAhead, const native::SystemTime& now);
   void Cancel();
 
   static constexpr int kLeadMinutes = 1;

@@ -20,13 +20,15 @@ Handle WakeTimerCreate() {
   return AsHandle(id);
 }
 
-void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute) {
+void WakeTimerSet(Handle timer, const SystemTime& now, int minutesAhead) {
   auto found = TheWorld().wakeTimers.find(Id(timer));
   if (found == TheWorld().wakeTimers.end()) return;
-  const uint64_t day = DateToDays(today.year, today.month, today.day) + daysAhead;
+  const uint64_t today = DateToDays(now.year, now.month, now.day);
+  const uint64_t minute = now.hour * 60ull + now.minute + minutesAhead;
   found->second.armed = true;
-  found->second.at = {daysAhead, hour, minute};
-  found->second.due = day * kDay + (hour * 60ull + minute) * 60000;
+  found->second.at = {static_cast<int>(minute / (24 * 60)), static_cast<int>(minute / 60 % 24),
+                      static_cast<int>(minute % 60)};
+  found->second.due = today * kDay + minute * 60000;
 }
 
 void WakeTimerCancel(Handle timer) {

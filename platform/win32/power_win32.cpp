@@ -15,21 +15,20 @@ namespace native {
 
 Handle WakeTimerCreate() { return CreateWaitableTimerA(nullptr, TRUE, nullptr); }
 
-void WakeTimerSet(Handle timer, const SystemTime& today, int daysAhead, int hour, int minute) {
+void WakeTimerSet(Handle timer, const SystemTime& now, int minutesAhead) {
   if (!timer) return;
   // The target as local time on its own date, then to UTC by the rules of
   // that date, so a change to or from daylight saving time in between counts.
   SYSTEMTIME local{};
-  local.wYear = today.year;
-  local.wMonth = today.month;
-  local.wDay = today.day;
-  local.wHour = static_cast<WORD>(hour);
-  local.wMinute = static_cast<WORD>(minute);
-  local.wSecond = local.wMilliseconds = 0;
+  local.wYear = now.year;
+  local.wMonth = now.month;
+  local.wDay = now.day;
+  local.wHour = now.hour;
+  local.wMinute = now.minute;
   FILETIME day;
   SystemTimeToFileTime(&local, &day);
   ULARGE_INTEGER moved{{day.dwLowDateTime, day.dwHighDateTime}};
-  moved.QuadPart += daysAhead * 24ULL * 60 * 60 * 10000000;  // 100 ns steps
+  moved.QuadPart += minutesAhead * 60ULL * 10000000;  // 100 ns steps
   day = {moved.LowPart, moved.HighPart};
   SYSTEMTIME target, utc;
   FILETIME due;
