@@ -1,5 +1,7 @@
 // The Windows half of the media player: MCI through mciSendCommandA, and the
-// player's window, which receives MM_MCINOTIFY.
+// player's window, which receives MM_MCINOTIFY. winmm.dll is loaded at the
+// first command, not at start: it brings the audio compression manager and
+// COM with it, which the window need not wait for.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -30,12 +32,48 @@ static_assert(kMciNotifySuccessful == MCI_NOTIFY_SUCCESSFUL &&
 
 // ---- MCI
 
+namespace {
+
+constexpr MCIERROR kCannotLoadDriver = MCIERR_CANNOT_LOAD_DRIVER;
+
+struct Winmm {
+  decltype(&mciSendCommandA) sendCommand = nullptr;
+  decltype(&mciGetErrorStringA) errorString = nullptr;
+};
+
+// From the system folder only, never from the program's or the current one.
+const Winmm& TheWinmm() {
+  static const Winmm winmm = [] {
+    Winmm loaded;
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH - 12);
+    if (length == 0 || length >= MAX_PATH - 12) return loaded;
+    lstrcpyW(path + length, L"\\winmm.dll");
+    if (HMODULE module = LoadLibraryW(path)) {
+      loaded.sendCommand = reinterpret_cast<decltype(&mciSendCommandA)>(
+          reinterpret_cast<void*>(GetProcAddress(module, "mciSendCommandA")));
+      loaded.errorString = reinterpret_cast<decltype(&mciGetErrorStringA)>(
+          reinterpret_cast<void*>(GetProcAddress(module, "mciGetErrorStringA")));
+    }
+    return loaded;
+  }();
+  return winmm;
+}
+
+MCIERROR SendCommand(uint32_t deviceId, UINT command, DWORD_PTR flags, DWORD_PTR parms) {
+  const Winmm& winmm = TheWinmm();
+  return winmm.sendCommand ? winmm.sendCommand(deviceId, command, flags, parms)
+                           : kCannotLoadDriver;
+}
+
+}  // namespace
+
 uint32_t MciOpen(Handle notifyWindow, const std::string& element, uint32_t& deviceId) {
   MCI_OPEN_PARMSA open{};
   open.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   open.lpstrElementName = element.c_str();
   MCIERROR error =
-      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+      SendCommand(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
   deviceId = error ? 0 : open.wDeviceID;
   return error;
 }
@@ -44,7 +82,7 @@ namespace {
 uint32_t Generic(Handle notifyWindow, uint32_t deviceId, UINT command, DWORD flags) {
   MCI_GENERIC_PARMS parms{};
   parms.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
-  return mciSendCommandA(deviceId, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
+  return SendCommand(deviceId, command, flags, reinterpret_cast<DWORD_PTR>(&parms));
 }
 }  // namespace
 
@@ -63,7 +101,7 @@ uint32_t MciSeekToStart(Handle notifyWindow, uint32_t deviceId) {
 uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
   MCI_PLAY_PARMS play{};
   play.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
-  return mciSendCommandA(deviceId, MCI_PLAY, notify ? MCI_NOTIFY : 0,
+  return SendCommand(deviceId, MCI_PLAY, notify ? MCI_NOTIFY : 0,
                          reinterpret_cast<DWORD_PTR>(&play));
 }
 
@@ -71,7 +109,7 @@ uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_
   MCI_STATUS_PARMS status{};
   status.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   status.dwItem = item == MciItem::Position ? MCI_STATUS_POSITION : MCI_STATUS_LENGTH;
-  MCIERROR error = mciSendCommandA(deviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
+  MCIERROR error = SendCommand(deviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
                                    reinterpret_cast<DWORD_PTR>(&status));
   value = static_cast<uint32_t>(status.dwReturn);
   return error;
@@ -79,7 +117,8 @@ uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_
 
 std::string MciErrorText(uint32_t error) {
   char text[256] = "";
-  return mciGetErrorStringA(error, text, sizeof text) ? text : "";
+  const Winmm& winmm = TheWinmm();
+  return winmm.errorString && winmm.errorString(error, text, sizeof text) ? text : "";
 }
 
 }  // namespace native
