@@ -1,8 +1,10 @@
 // The start-up sequence of every main window.
 #include "app/options.h"
 #include "app/unit1.h"
+#include "platform/native.h"
 
 void TForm1::FormCreate(TObject*) {
+  native::NoteStartUp("controls made");
   const std::string folder = ProgramFolder();
   HideOnClose = true;
 
@@ -25,6 +27,7 @@ void TForm1::FormCreate(TObject*) {
   WakeEnabled = Ini->ReadString(options::kSection, options::kWake, "1") != "0";
   Ini.reset();
 
+  native::NoteStartUp("language and options read");
   if (SoftwareFile.empty()) Application->MessageBox(DialogStrings.string01);
   if (SoundFile.empty()) Application->MessageBox(DialogStrings.string03);
 }

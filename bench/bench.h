@@ -41,6 +41,7 @@ void OwnShare(const Settings& s);              // latency.cpp
 void HelperStartCost(const Settings& s);       // latency.cpp
 void DisplayError(const Settings& s);          // display_error.cpp
 void StartUp(const Settings& s, bool exes32);  // startup.cpp
+void StartUpPhases(const Settings& s);         // startup.cpp
 void MemoryAndCpu(const Settings& s);          // memory_cpu.cpp
 
 // The benchmark started as a plain launcher of the helper ("--launch=HELPER",

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     bench::DisplayError(s);
     bench::StartUp(s, false);
     bench::StartUp(s, true);
+    bench::StartUpPhases(s);
     bench::MemoryAndCpu(s);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_driver: %s\n", e.what());

@@ -3,7 +3,8 @@
 // /proc/<pid>/status) after memorySeconds, CPU (utime + stime of
 // /proc/<pid>/stat) over cpuSeconds, both counted from a moment after the
 // windows showed; then the CPU with the pointer resting on each window in
-// turn. The 32-bit exes' memory is measured apart, before.
+// turn, and last with every window hidden, as Destolo spends its day in the
+// tray. The 32-bit exes' memory is measured apart, before.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -129,6 +130,26 @@ void MemoryAndCpu(const Settings& s) {
   ParkPointer();
   Row("CPU over " + std::to_string(s.hoverSeconds) + " s idle, the pointer resting on the window",
       hover[0], hover[1], hover[2], 2, " s", "-");
+
+  // Where Destolo spends its day: hidden in the tray, as its user hides it
+  // (a close request). The baselines' windows are hidden from outside; the
+  // tray clock keeps its icon.
+  Progress("idle memory and CPU hidden in the tray, " + std::to_string(s.cpuSeconds) + " s");
+  PostMessageA(running.Window(0), WM_CLOSE, 0, 0);
+  ShowWindow(running.Window(1), SW_HIDE);
+  ShowWindow(running.Window(2), SW_HIDE);
+  Sleep(2000);
+  const std::vector<double> hidden0 = running.CpuSeconds(s.clockTicks);
+  Sleep(DWORD(s.cpuSeconds * 1000));
+  std::vector<double> hidden = running.CpuSeconds(s.clockTicks);
+  for (size_t p = 0; p < hidden.size(); ++p) hidden[p] -= hidden0[p];
+  std::vector<double> hiddenMb;
+  for (const std::string& text : running.Status())
+    hiddenMb.push_back(double(StatusField(text, "VmRSS")) / 1024);
+  Row("CPU over " + std::to_string(s.cpuSeconds) + " s idle, hidden in the tray", hidden[0],
+      hidden[1], hidden[2], 2, " s", "same as the tray clock");
+  Row("steady resident memory (VmRSS), hidden in the tray", hiddenMb[0], hiddenMb[1],
+      hiddenMb[2], 1, " MB", "ratio to the tray clock <= 1.05");
 }
 
 }  // namespace bench

@@ -232,6 +232,7 @@ void TApplication::ShowMainForm() {
 void TApplication::Run() {
   if (mainForm_ && !terminated_) {
     ShowMainForm();
+    native::NoteStartUp("shown");
     native::RunMessageLoop();
   }
   ReleaseForms();

@@ -96,6 +96,10 @@ struct OpenFileArgs {
 };
 bool OpenFileDialog(OpenFileArgs& args);  // true on OK
 
+// ---- the test build's trace: "StartUp <phase>" at each step of the start,
+// so the benchmark sees where the time goes. Nothing in any other build.
+void NoteStartUp(const char* phase);
+
 // ---- message loop
 void RunMessageLoop();  // returns after QuitMessageLoop
 // Does what the loop does with the messages waiting now, then returns; false

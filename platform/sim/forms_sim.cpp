@@ -271,6 +271,7 @@ void ShowMessageBox(Handle owner, const std::string& text, const std::string& ti
 
 // ---- message loop
 
+void NoteStartUp(const char*) {}
 void RunMessageLoop() { sim::RunPending(); }
 bool ProcessMessages() {
   sim::RunPending();

@@ -378,6 +378,12 @@ void RunDeferred() {
 
 }  // namespace
 
+void NoteStartUp([[maybe_unused]] const char* phase) {
+#ifdef DESTOLO_TRACE
+  trace::Line(std::string("StartUp ") + phase);
+#endif
+}
+
 void RunMessageLoop() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
