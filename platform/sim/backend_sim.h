@@ -137,6 +137,8 @@ struct World {
   std::vector<native::OpenFileArgs> fileDialogs;
   std::vector<Launch> launches;
   std::vector<std::string> sessionCalls;
+  std::vector<sim::ExitRequest> exitRequests;
+  int openTokens = 0;
 
   std::function<void(const Box&)> onBox;
   std::function<bool(native::OpenFileArgs&)> onFileDialog;

@@ -176,6 +176,7 @@ bool OpenOwnToken(uint32_t access, Handle& token) {
   Log("OpenProcessToken " + std::to_string(access));
   if (!TheWorld().platformNT) return false;
   token = kToken;
+  ++TheWorld().openTokens;
   return true;
 }
 
@@ -206,13 +207,16 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
 }
 
 void CloseKernelHandle(Handle handle) {
-  if (handle) Log("CloseHandle");
+  if (!handle) return;
+  Log("CloseHandle");
+  if (handle == kToken) --TheWorld().openTokens;
 }
 
 bool RequestExitWindows(uint32_t flags, uint32_t reason) {
   char call[64];
   std::snprintf(call, sizeof call, "ExitWindowsEx flags=0x%X reason=0x%08X", flags, reason);
   Log(call);
+  TheWorld().exitRequests.push_back({flags, reason, TheWorld().shutdownEnabled});
   // On NT, shutting down or restarting needs the privilege enabled; logging off does not.
   return !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
 }
@@ -246,5 +250,7 @@ bool EndSession(bool anotherProgramRefuses) {
 void SetPlatformNT(bool nt) { TheWorld().platformNT = nt; }
 const std::vector<std::string>& SessionCalls() { return TheWorld().sessionCalls; }
 bool ShutdownPrivilegeEnabled() { return TheWorld().shutdownEnabled; }
+const std::vector<ExitRequest>& ExitRequests() { return TheWorld().exitRequests; }
+int OpenTokens() { return TheWorld().openTokens; }
 
 }  // namespace sim

@@ -217,6 +217,17 @@ void SetPlatformNT(bool nt);  // false: GetVersionEx reports Windows 9x, token c
 // "ExitWindowsEx flags=0x9 reason=0x80040000".
 const std::vector<std::string>& SessionCalls();
 bool ShutdownPrivilegeEnabled();  // enabled through AdjustTokenPrivileges
+// Each ExitWindowsEx request, and whether the shutdown privilege was enabled
+// when it came, which Windows needs to act on it.
+struct ExitRequest {
+  uint32_t flags, reason;
+  bool privileged;
+  bool operator==(const ExitRequest& other) const {
+    return flags == other.flags && reason == other.reason && privileged == other.privileged;
+  }
+};
+const std::vector<ExitRequest>& ExitRequests();
+int OpenTokens();  // opened by OpenProcessToken and not closed yet
 // Windows ends the session: every top-level window of the program, the tray
 // icon's too, is asked whether the session may end; then each hears whether it
 // ends, which it does when all agreed and no other program refused. Returns

@@ -1,5 +1,6 @@
 // The clock tick: the display, the whole-text comparison with the armed time,
 // and the firing of the armed actions in their fixed order.
+#include "platform/native.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -99,20 +100,20 @@ TEST_F(TickTest, AMissingProgramsBoxWaitsWhileTheSoundRingsAndTicksGoOn) {
   SoftwareFile = "C:\\Tools\\gone.exe";
   Strings clockDuringBox;
   bool ringingDuringBox = false;
-  size_t sessionCallsDuringBox = 0;
+  size_t exitRequestsDuringBox = 0;
   sim::OnBox([&](const sim::Box&) {
     sim::Advance(2000);
     clockDuringBox.push_back(Form1->edtOrario->Text());
     ringingDuringBox = sim::Devices().size() == 1 && sim::Devices()[0].playing;
-    sessionCallsDuringBox = sim::SessionCalls().size();
+    exitRequestsDuringBox = sim::ExitRequests().size();
   });
   TickAt(0, 0, 0);
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string02"}));
   ASSERT_EQ(clockDuringBox.size(), 1u);
   EXPECT_NE(clockDuringBox[0], "0:0:0") << "the clock ran on inside the box";
   EXPECT_TRUE(ringingDuringBox);
-  EXPECT_EQ(sessionCallsDuringBox, 0u) << "the shutdown waits for the box";
-  EXPECT_EQ(sim::SessionCalls().back(), "ExitWindowsEx flags=0x9 reason=0x80040000");
+  EXPECT_EQ(exitRequestsDuringBox, 0u) << "the shutdown waits for the box";
+  EXPECT_EQ(sim::ExitRequests().size(), 1u);
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_TRUE(sim::Devices()[0].playing);
 }
@@ -137,10 +138,7 @@ TEST_F(TickTest, EachStepReadsItsBoxWhenItRuns) {
   sim::OnBox([&](const sim::Box&) { Form1->cbArresta->SetChecked(false); });
   TickAt(0, 0, 0);
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string01"}));
-  for (const std::string& call : sim::SessionCalls()) {
-    EXPECT_EQ(call.find("ExitWindowsEx"), std::string::npos)
-        << "the shutdown was disarmed while the box was open";
-  }
+  EXPECT_TRUE(sim::ExitRequests().empty()) << "the shutdown was disarmed while the box was open";
 }
 
 struct FolderCase {
@@ -175,26 +173,28 @@ TEST_F(TickTest, MissingSoundOrNoneChosenIsReported) {
   EXPECT_FALSE(SoundPlaying);
 }
 
-TEST_F(TickTest, ShutdownThenRestartAfterEnablingThePrivilege) {
+TEST_F(TickTest, ShutdownThenRestartWithThePrivilegeEnabled) {
   ArmWithoutReaction(Form1->cbArresta);
   ArmWithoutReaction(Form1->cbRiavvia);  // the arming rules never leave both armed
   TickAt(0, 0, 0);
-  EXPECT_EQ(sim::SessionCalls(),
-            (Strings{"OpenProcessToken 40", "LookupPrivilegeValue SeShutdownPrivilege",
-                     "AdjustTokenPrivileges count=1 attributes=2 length=16", "CloseHandle",
-                     // Shut down powers off; both with a planned reason, never zero
-                     // ("ExitWindowsEx", learn.microsoft.com).
-                     "ExitWindowsEx flags=0x9 reason=0x80040000",
-                     "ExitWindowsEx flags=0x2 reason=0x80040000"}));
+  // Shut down powers off; both with a planned reason, never zero
+  // ("ExitWindowsEx", learn.microsoft.com).
+  const uint32_t planned = native::kReasonMajorApplication | native::kReasonFlagPlanned;
+  EXPECT_EQ(sim::ExitRequests(),
+            (std::vector<sim::ExitRequest>{
+                {native::kExitShutdown | native::kExitPowerOff, planned, true},
+                {native::kExitReboot, planned, true}}));
+  EXPECT_EQ(sim::OpenTokens(), 0) << "the token is closed";
 }
 
 TEST_F(TickTest, ThePrivilegeIsEnabledAtEveryFiringOnNTOnly) {
   TickAt(0, 0, 0);
-  EXPECT_EQ(sim::SessionCalls().size(), 4u) << "nothing armed, still the privilege";
+  EXPECT_TRUE(sim::ShutdownPrivilegeEnabled()) << "nothing armed, still the privilege";
+  EXPECT_TRUE(sim::ExitRequests().empty());
   sim::SetPlatformNT(false);
   ArmWithoutReaction(Form1->cbArresta);
   TickAt(0, 0, 0);
-  EXPECT_EQ(sim::SessionCalls().size(), 4u) << "elsewhere nothing is asked of Windows";
+  EXPECT_TRUE(sim::ExitRequests().empty()) << "elsewhere nothing is asked of Windows";
 }
 
 }  // namespace
