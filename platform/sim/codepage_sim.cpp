@@ -52,7 +52,8 @@ bool IsTrail932(unsigned char byte) {
 // The bytes of a letter, one or two; empty when the code page lacks it.
 std::string ToBytes932(char32_t letter) {
   if (letter < 0x80) return std::string(1, static_cast<char>(letter));
-  if (letter >= 0xFF61 && letter <= 0xFF9F) return std::string(1, static_cast<char>(letter - 0xFEC0));
+  if (letter >= 0xFF61 && letter <= 0xFF9F)
+    return std::string(1, static_cast<char>(letter - 0xFEC0));
   for (auto [known, bytes] : kDoubleBytes) {
     if (known == letter) return {static_cast<char>(bytes >> 8), static_cast<char>(bytes & 0xFF)};
   }
@@ -68,7 +69,8 @@ std::u32string FromBytes932(const std::string& ansi) {
     } else if (byte >= 0xA1 && byte <= 0xDF) {
       letters += char32_t(byte + 0xFEC0);
     } else if (IsLead932(byte) && at + 1 < ansi.size() && IsTrail932(ansi[at + 1])) {
-      const uint16_t bytes = static_cast<uint16_t>(byte << 8 | static_cast<unsigned char>(ansi[++at]));
+      const uint16_t bytes =
+          static_cast<uint16_t>(byte << 8 | static_cast<unsigned char>(ansi[++at]));
       char32_t letter = kDefault932;
       for (auto [known, spelled] : kDoubleBytes) {
         if (spelled == bytes) letter = known;

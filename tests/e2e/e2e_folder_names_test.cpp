@@ -184,7 +184,8 @@ TEST(FolderNames, ProgramInAJapaneseFolderStartsInItsLanguageAndSavesBesideItsel
   const std::pair<const char*, const char*> captions[] = {
       {"btnSuono", "ButtonSound"}, {"btnProg", "ButtonSoftware"}, {"lbOrario", "LabelTime"}};
   for (auto& [control, key] : captions) {
-    EXPECT_EQ(TextOf(FindControl(app.MainWindow(), control)), ShippedText("Italiano", "Form1", key));
+    EXPECT_EQ(TextOf(FindControl(app.MainWindow(), control)),
+              ShippedText("Italiano", "Form1", key));
   }
 
   // A sound of the same folder, whose name ends in 0x5C too: the program

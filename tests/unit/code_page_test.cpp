@@ -63,7 +63,7 @@ TEST(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
 struct PathCase {
   int codePage;
   const char* path;  // in the code page
-  const char* folder, *name, *extension, *withBackslash, *withoutBackslash;
+  const char *folder, *name, *extension, *withBackslash, *withoutBackslash;
 };
 
 // 表 is 0x95 0x5C in code page 932, ソ 0x83 0x5C, 能 0x94 0x5C.
@@ -79,7 +79,8 @@ const PathCase kPathCases[] = {
      "C:\\" JIKOKUHYOU "\\opzioni.ini\\", "C:\\" JIKOKUHYOU "\\opzioni.ini"},
     {932, "D:\\Media.d\\" SO "\\" NOU, "D:\\Media.d\\" SO "\\", NOU, "",
      "D:\\Media.d\\" SO "\\" NOU "\\", "D:\\Media.d\\" SO "\\" NOU},
-    {932, SO "\\" NOU ".wav", SO "\\", NOU ".wav", ".wav", SO "\\" NOU ".wav\\", SO "\\" NOU ".wav"},
+    {932, SO "\\" NOU ".wav", SO "\\", NOU ".wav", ".wav", SO "\\" NOU ".wav\\",
+     SO "\\" NOU ".wav"},
     {932, NOU, "", NOU, "", NOU "\\", NOU},
     {932, "C:" NOU ".mp3", "C:", NOU ".mp3", ".mp3", "C:" NOU ".mp3\\", "C:" NOU ".mp3"},
     {932, "C:\\", "C:\\", "", "", "C:\\", "C:\\"},
