@@ -189,6 +189,9 @@ std::string ShortPathName(const std::string& path);
 // its letters, which no near letter stands in for.
 bool UnicodeToAnsi(const std::string& text, std::string& ansi);
 std::string AnsiToUnicode(const std::string& ansi);
+// Does this byte begin a double-byte letter of the ANSI code page? The byte
+// after it belongs to the letter, even when it is 0x5C, the code of '\\'.
+bool IsLeadByte(unsigned char byte);
 
 // ---- time, shell and session
 struct SystemTime {

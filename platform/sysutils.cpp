@@ -25,18 +25,51 @@ int StrToInt(const std::string& text) {
 }
 
 namespace {
-size_t LastSeparator(const std::string& path) { return path.find_last_of("\\:/"); }
+
+// The index of the last byte of path that is one of these signs, or npos.
+// Scanned from the start: only there is it known where each letter begins.
+size_t LastDelimiter(const std::string& path, const std::string& delimiters) {
+  size_t found = std::string::npos;
+  for (size_t at = 0; at < path.size(); ++at) {
+    if (native::IsLeadByte(static_cast<unsigned char>(path[at]))) {
+      ++at;  // the trail byte
+    } else if (delimiters.find(path[at]) != std::string::npos) {
+      found = at;
+    }
+  }
+  return found;
+}
+
+const char kSeparators[] = "\\/:";
+
+bool EndsWithBackslash(const std::string& path) {
+  return !path.empty() && LastDelimiter(path, "\\") == path.size() - 1;
+}
+
 }  // namespace
 
 std::string ExtractFilePath(const std::string& path) {
-  size_t at = LastSeparator(path);
+  const size_t at = LastDelimiter(path, kSeparators);
   return at == std::string::npos ? "" : path.substr(0, at + 1);
 }
 
+std::string ExtractFileName(const std::string& path) {
+  const size_t at = LastDelimiter(path, kSeparators);
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+  const size_t at = LastDelimiter(path, std::string(kSeparators) + ".");
+  return at == std::string::npos || path[at] != '.' ? "" : path.substr(at);
+}
+
+std::string IncludeTrailingBackslash(const std::string& path) {
+  return EndsWithBackslash(path) ? path : path + "\\";
+}
+
 std::string ExcludeTrailingBackslash(const std::string& path) {
-  bool driveRoot = path.size() == 3 && path[1] == ':';
-  if (!path.empty() && path.back() == '\\' && !driveRoot) return path.substr(0, path.size() - 1);
-  return path;
+  const bool driveRoot = path.size() == 3 && path[1] == ':';
+  return EndsWithBackslash(path) && !driveRoot ? path.substr(0, path.size() - 1) : path;
 }
 
 bool AnsiPath(const std::string& unicodePath, std::string& ansi) {
@@ -46,15 +79,19 @@ bool AnsiPath(const std::string& unicodePath, std::string& ansi) {
 }
 
 std::string ProgramFolder() {
+  // In Unicode, which is UTF-8 here: no byte of a letter but '\\' itself is
+  // 0x5C, so the last one is the separator.
+  const std::string program = native::ProgramPath();
+  size_t cut = program.find_last_of('\\');
+  if (cut == 2 && program[1] == ':') ++cut;  // the root of a drive keeps its separator
   std::string folder;
-  if (!AnsiPath(ExcludeTrailingBackslash(ExtractFilePath(native::ProgramPath())), folder)) {
+  if (!AnsiPath(program.substr(0, cut), folder)) {
     throw EPathOutsideCodePage(
         "Destolo cannot run in this folder: its path has letters that this system's code page "
         "lacks, and Windows keeps no short name for it. Move Destolo to a folder whose path "
         "uses only letters this code page has");
   }
-  if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder;
+  return IncludeTrailingBackslash(folder);
 }
 
 std::string GetCurrentDir() {

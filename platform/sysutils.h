@@ -7,7 +7,13 @@ std::string IntToStr(int value);
 // Decimal digits with an optional sign; anything else raises EConvertError.
 int StrToInt(const std::string& text);
 
-std::string ExtractFilePath(const std::string& path);           // up to and with the last separator
+// Paths in the ANSI code page. A double-byte letter is stepped over whole, so
+// its second byte is never taken for a separator, even when it is 0x5C.
+// Separators are '\\', '/' and the ':' of a drive.
+std::string ExtractFilePath(const std::string& path);  // up to and with the last separator
+std::string ExtractFileName(const std::string& path);  // after it
+std::string ExtractFileExt(const std::string& path);   // ".wav"; "" when the name has no dot
+std::string IncludeTrailingBackslash(const std::string& path);
 std::string ExcludeTrailingBackslash(const std::string& path);  // "C:\" keeps its separator
 
 // A path that Windows gave in Unicode, in the ANSI code page of the program's

@@ -13,7 +13,7 @@ set -eu
 
 packages="cmake g++ make googletest libgtest-dev libbenchmark-dev
 g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xdotool faketime
-fonts-wine imagemagick xauth wine32:i386 libfaketime:i386"
+fonts-wine imagemagick xauth wine32:i386 libfaketime:i386 locales"
 qemu_version=1:10  # the first version measured to start Wine in well under a second
 
 sudo=
@@ -133,4 +133,10 @@ if [ -n "$missing" ]; then
     # upgraded to the current point release with it.
     # shellcheck disable=SC2086
     apt_get install -y $missing
+fi
+# A Japanese locale: Wine started with LANG=ja_JP.UTF-8 has the double-byte
+# ANSI code page 932, which the tests start the program under.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    echo "generating the ja_JP.UTF-8 locale"
+    $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

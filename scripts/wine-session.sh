@@ -13,8 +13,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # desktop's caches, a second set-up after the prefix's own.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 # Paths outside ASCII (a user's folders, a test's files) are UTF-8 on disk;
-# Wine must read them so.
-export LC_ALL=C.UTF-8
+# Wine must read them so. Wine's ANSI code page follows the locale: 1252
+# under C.UTF-8; DESTOLO_WINE_LOCALE names another UTF-8 locale for a run
+# that needs another (ja_JP.UTF-8: the double-byte 932).
+export LC_ALL=${DESTOLO_WINE_LOCALE:-C.UTF-8}
 
 # True when $DISPLAY names an X server that answers.
 wine_display_works() {

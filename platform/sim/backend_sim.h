@@ -131,6 +131,7 @@ struct World {
   std::map<std::string, std::string> shortNames;  // by host path: the short name it was given
   std::set<char> withoutShortNames;               // drives whose volume keeps no short names
   bool platformNT = true;
+  int codePage = 1252;  // the ANSI code page: 1252 or 932
   bool shutdownEnabled = false;
 
   std::vector<Box> boxes;

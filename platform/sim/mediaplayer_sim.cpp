@@ -37,7 +37,10 @@ void Interrupt(Device& device, uintptr_t code) {
   }
 }
 
-bool Playable(const std::string& file) {
+// MCI picks the device by the extension of the file's Unicode name, in which
+// (UTF-8 here) no byte of a letter is taken for '.' or '\\'.
+bool Playable(const std::string& ansiFile) {
+  const std::string file = native::AnsiToUnicode(ansiFile);
   size_t dot = file.find_last_of(".\\/");
   if (dot == std::string::npos || file[dot] != '.') return false;
   std::string extension = file.substr(dot + 1);

@@ -22,8 +22,10 @@ void Reset();  // new temp root, 2026-12-17 12:00:00.000, no windows, empty reco
 std::string Root();  // the host folder that stands for the Windows drives
 // Windows paths here are Unicode (UTF-8): the names Windows keeps. The
 // program's own calls spell paths in the ANSI code page, Windows-1252 (Western
-// European); a name with a letter it lacks they reach by its short name,
-// which each name that is no 8.3 name gets when it is made.
+// European) unless a test sets 932 (Japanese, double-byte); a name with a
+// letter it lacks they reach by its short name, which each name that is no
+// 8.3 name gets when it is made.
+void SetCodePage(int codePage);  // 1252 or 932, until the next Reset
 // "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
 std::string HostPath(const std::string& windowsPath);
 void WriteFile(const std::string& windowsPath, const std::string& bytes);  // makes the folders

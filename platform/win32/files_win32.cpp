@@ -79,6 +79,8 @@ std::string AnsiToUnicode(const std::string& ansi) {
   return Utf8(wide.data());
 }
 
+bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
+
 // ---- profile files
 
 std::string IniRead(const std::string& path, const std::string& section, const std::string& key,

@@ -8,10 +8,12 @@
 namespace trace {
 namespace {
 
-std::string TracePath() {
-  char exe[MAX_PATH * 4];
-  std::string path(exe, GetModuleFileNameA(nullptr, exe, sizeof exe));
-  return path.substr(0, path.find_last_of('\\') + 1) + "destolo-trace.txt";
+// Named in UTF-16, where the last '\\' is the separator in every code page
+// and every folder name can be spelled.
+std::wstring TracePath() {
+  wchar_t exe[MAX_PATH * 4];
+  std::wstring path(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH * 4));
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"destolo-trace.txt";
 }
 
 }  // namespace
@@ -24,8 +26,8 @@ void Line(const std::string& text) {
   FileTimeToSystemTime(&local, &time);
   const ULONGLONG ticks = (ULONGLONG(local.dwHighDateTime) << 32) | local.dwLowDateTime;
   const unsigned microseconds = static_cast<unsigned>(ticks / 10 % 1000000);
-  static const std::string path = TracePath();
-  if (FILE* out = std::fopen(path.c_str(), "a")) {
+  static const std::wstring path = TracePath();
+  if (FILE* out = _wfopen(path.c_str(), L"a")) {
     std::fprintf(out, "%02u:%02u:%02u.%06u %s\n", time.wHour, time.wMinute, time.wSecond,
                  microseconds, text.c_str());
     std::fclose(out);

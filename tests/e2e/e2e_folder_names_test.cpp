@@ -156,5 +156,50 @@ TEST(FolderNames, SoundAndProgramChosenFromSuchFoldersAreStoredPlayedAndStarted)
   EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 
+// ---- a double-byte code page
+
+// Japanese Windows, in the program's process only: Wine's ANSI code page
+// follows the locale, here 932, in which 表 is 0x95 0x5C, its last byte that
+// of '\\'.
+const std::vector<std::string> kJapanese = {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"};
+
+std::string InCodePage932(const std::wstring& text) {
+  char bytes[MAX_PATH * 4];
+  const int size = WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), bytes,
+                                       sizeof bytes, nullptr, nullptr);
+  return std::string(bytes, size);
+}
+
+TEST(FolderNames, ProgramInAJapaneseFolderStartsInItsLanguageAndSavesBesideItself) {
+  Files files = ShippedLanguageFile("English");
+  files.push_back(ShippedLanguageFile("Italiano")[0]);
+  const std::string nowhere = "C:\\nowhere\\alarm.wav";
+  auto options = [&](const std::string& sound) {
+    return "[Destolo]\r\nLanguage=Italiano\r\nSound file=" + sound +
+           "\r\nSoftware file=" + nowhere + "\r\n";
+  };
+  files.emplace_back("opzioni.ini", options(nowhere));
+  ProgramInUnicodeFolder app(ExeUnderTest(), "時刻表", files, "", kJapanese);
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));  // no warnings: both paths were read
+  const std::pair<const char*, const char*> captions[] = {
+      {"btnSuono", "ButtonSound"}, {"btnProg", "ButtonSoftware"}, {"lbOrario", "LabelTime"}};
+  for (auto& [control, key] : captions) {
+    EXPECT_EQ(TextOf(FindControl(app.MainWindow(), control)),
+              ShippedText("Italiano", "Form1", key));
+  }
+
+  // A sound of the same folder, whose name ends in 0x5C too: the program
+  // spells it in 932 and saves it beside itself.
+  const std::wstring sound = app.Folder() + L"\\" + Utf16("ソ.wav");
+  WriteWholeFile(sound, ToneWav(1.0));
+  ASSERT_NO_FATAL_FAILURE(Choose(app, "btnSuono", sound));
+  const std::string stored = options(InCodePage932(sound));
+  EXPECT_TRUE(WaitFor([&] { return app.ReadFile("opzioni.ini") == stored; }, 5000))
+      << app.ReadFile("opzioni.ini")
+      << "\n(a short name there: the program did not run in code page 932; is the ja_JP.UTF-8 "
+         "locale made? see scripts/install-deps.sh)";
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+}
+
 }  // namespace
 }  // namespace e2e

@@ -102,9 +102,18 @@ std::string LinuxProcessFolder(const std::string& commandLinePart) {
 }
 
 std::string EnvironmentWith(const std::vector<std::string>& extra) {
+  auto replaced = [&](const std::string& entry) {
+    const size_t equals = entry.find('=', 1);  // "=C:=C:\\..." is named "=C:"
+    if (equals == std::string::npos) return false;
+    const std::string name = entry.substr(0, equals + 1);
+    return std::any_of(extra.begin(), extra.end(),
+                       [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+  };
   std::string block;
   char* env = GetEnvironmentStringsA();
-  for (const char* p = env; *p; p += std::strlen(p) + 1) block.append(p).push_back('\0');
+  for (const char* p = env; *p; p += std::strlen(p) + 1) {
+    if (!replaced(p)) block.append(p).push_back('\0');
+  }
   FreeEnvironmentStringsA(env);
   for (const auto& e : extra) block.append(e).push_back('\0');
   block.push_back('\0');

@@ -28,7 +28,8 @@ void DeleteTree(const std::string& path);
 // its Linux command line. Throws if there is none.
 std::string LinuxProcessFolder(const std::string& commandLinePart);
 
-// An environment block: ours plus the given NAME=value strings.
+// An environment block: ours plus the given NAME=value strings, which replace
+// ours of the same name.
 std::string EnvironmentWith(const std::vector<std::string>& extra);
 // The NAME=value strings that put a program on a wall clock offsetMs ahead
 // of the real one (negative: behind), through libfaketime. Only a Linux

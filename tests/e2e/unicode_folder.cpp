@@ -132,7 +132,8 @@ UnicodeFolder::~UnicodeFolder() { DeleteTreeW(Utf16(base_)); }
 
 ProgramInUnicodeFolder::ProgramInUnicodeFolder(
     const std::string& exePath, const std::string& folderName,
-    const std::vector<std::pair<std::string, std::string>>& files, const std::string& clockStart)
+    const std::vector<std::pair<std::string, std::string>>& files, const std::string& clockStart,
+    const std::vector<std::string>& environment)
     : folder_("names", folderName), shortFolder_(ShortPath(folder_.Path())) {
   const std::string source = exePath[0] == '/' ? DosPath(exePath) : exePath;
   const std::wstring exe = folder_.Path(source.substr(source.find_last_of("\\/") + 1));
@@ -146,11 +147,12 @@ ProgramInUnicodeFolder::ProgramInUnicodeFolder(
 
   char loader[MAX_PATH] = "/usr/lib/wine/wine64";
   GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
-  std::string env;
+  std::vector<std::string> extra = environment;
   if (!clockStart.empty()) {
     clockOffsetMs_ = MsUntilLocalTime(clockStart);
-    env = EnvironmentWith(FakeClockEnvironment(clockOffsetMs_));
+    for (const std::string& entry : FakeClockEnvironment(clockOffsetMs_)) extra.push_back(entry);
   }
+  std::string env = extra.empty() ? "" : EnvironmentWith(extra);
   std::string command = std::string(loader) + " " + Utf8(exe.substr(exe.find_last_of(L'\\') + 1));
   STARTUPINFOA si = {};
   si.cb = sizeof si;

@@ -39,12 +39,15 @@ class UnicodeFolder {
 // The program in a Unicode folder, started there by its bare name through
 // Wine's loader, as from a shell in that folder: a path with letters outside
 // the code page on Wine's command line would not start (c0000135). The loader
-// carries a fake clock if clockStart is set (see FakeClockEnvironment).
+// carries a fake clock if clockStart is set (see FakeClockEnvironment), and
+// the Linux environment entries of environment ("LC_ALL=ja_JP.UTF-8": Wine's
+// ANSI code page follows the locale), for the program's process only.
 class ProgramInUnicodeFolder {
  public:
   ProgramInUnicodeFolder(const std::string& exePath, const std::string& folderName,
                          const std::vector<std::pair<std::string, std::string>>& files,
-                         const std::string& clockStart = "");
+                         const std::string& clockStart = "",
+                         const std::vector<std::string>& environment = {});
   ~ProgramInUnicodeFolder();
   ProgramInUnicodeFolder(const ProgramInUnicodeFolder&) = delete;
   ProgramInUnicodeFolder& operator=(const ProgramInUnicodeFolder&) = delete;

@@ -8,4 +8,8 @@ namespace testfiles {
 std::string FreshFolder();                                      // ends with its separator
 void Write(const std::string& path, const std::string& bytes);  // makes the folders
 std::string Read(const std::string& path);                      // "" when missing
+// Makes codePage (1252 or 932) the ANSI code page of the calls that follow,
+// until the next FreshFolder; false where the backend cannot: a Windows
+// process has the one it started with.
+bool UseCodePage(int codePage);
 }  // namespace testfiles

@@ -9,4 +9,8 @@ std::string FreshFolder() {
 }
 void Write(const std::string& path, const std::string& bytes) { sim::WriteFile(path, bytes); }
 std::string Read(const std::string& path) { return sim::ReadFile(path); }
+bool UseCodePage(int codePage) {
+  sim::SetCodePage(codePage);
+  return true;
+}
 }  // namespace testfiles

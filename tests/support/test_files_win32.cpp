@@ -44,4 +44,5 @@ std::string Read(const std::string& path) {
   }
   return bytes;
 }
+bool UseCodePage(int codePage) { return GetACP() == static_cast<UINT>(codePage); }
 }  // namespace testfiles

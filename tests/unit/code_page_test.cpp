@@ -1,6 +1,9 @@
-// The ANSI code page and short names as the program relies on them. The same
-// cases run on the simulated backend and, under Wine (code page 1252, like the
-// sim's), on the Windows one, so the sim's model cannot drift from Windows.
+// The ANSI code page and short names as the program relies on them, and the
+// path functions in it. The same cases run on the simulated backend and,
+// under Wine, on the Windows one, so the sim's model cannot drift from
+// Windows. A case belongs to a code page: the sim takes each in turn, a
+// Windows process runs those of the one it started with (1252 here, 932
+// under LANG=ja_JP.UTF-8).
 #include <gtest/gtest.h>
 
 #include "platform/native.h"
@@ -9,23 +12,101 @@
 
 namespace {
 
+// Runs check on each case whose code page the backend has now or can take;
+// how many ran.
+template <class Cases, class Check>
+int UnderTheirCodePages(const Cases& cases, Check check) {
+  int ran = 0;
+  for (const auto& c : cases) {
+    if (!testfiles::UseCodePage(c.codePage)) continue;
+    check(c);
+    ++ran;
+  }
+  testfiles::FreshFolder();  // the backend's own code page again
+  return ran;
+}
+
+struct SpellingCase {
+  int codePage;
+  const char* text;     // Unicode
+  const char* spelled;  // in the code page; null: it lacks a letter
+};
+
 TEST(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\Destolo", "C:\\Destolo"},
-      {"Français €",
+  const SpellingCase cases[] = {
+      {1252, "C:\\Destolo", "C:\\Destolo"},
+      {1252, "Français €",
        "Fran\xE7"
        "ais \x80"},
-      {"Łódź", nullptr},  // no near letter stands in: "L" is not "Ł"
-      {"Пользователь", nullptr},
+      {1252, "Łódź", nullptr},  // no near letter stands in: "L" is not "Ł"
+      {1252, "Пользователь", nullptr},
+      {1252, "時刻表", nullptr},
+      // Microsoft's "Code Page 932" table: double-byte letters, some with the
+      // trail byte 0x5C, and single-byte half-width katakana.
+      {932, "C:\\時刻表\\ソ能", "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x83\\\x94\\"},
+      {932, "ｿﾉ", "\xBF\xC9"},
+      {932, "José", nullptr},
   };
-  for (auto& [text, spelled] : cases) {
+  const int ran = UnderTheirCodePages(cases, [](const SpellingCase& c) {
     std::string ansi;
-    EXPECT_EQ(native::UnicodeToAnsi(text, ansi), spelled != nullptr) << text;
-    if (spelled) {
-      EXPECT_EQ(ansi, spelled);
-      EXPECT_EQ(native::AnsiToUnicode(ansi), text);
+    EXPECT_EQ(native::UnicodeToAnsi(c.text, ansi), c.spelled != nullptr) << c.text;
+    if (c.spelled) {
+      EXPECT_EQ(ansi, c.spelled) << c.text;
+      EXPECT_EQ(native::AnsiToUnicode(ansi), c.text);
     }
-  }
+  });
+  EXPECT_GT(ran, 0) << "no case is of this process's code page";
+}
+
+// ---- path functions
+
+struct PathCase {
+  int codePage;
+  const char* path;  // in the code page
+  const char *folder, *name, *extension, *withBackslash, *withoutBackslash;
+};
+
+// 表 is 0x95 0x5C in code page 932, ソ 0x83 0x5C, 能 0x94 0x5C.
+#define JIKOKUHYOU "\x8E\x9E\x8D\x8F\x95\\"
+#define SO "\x83\\"
+#define NOU "\x94\\"
+
+const PathCase kPathCases[] = {
+    {932, "C:\\" JIKOKUHYOU "\\", "C:\\" JIKOKUHYOU "\\", "", "", "C:\\" JIKOKUHYOU "\\",
+     "C:\\" JIKOKUHYOU},
+    {932, "C:\\" JIKOKUHYOU, "C:\\", JIKOKUHYOU, "", "C:\\" JIKOKUHYOU "\\", "C:\\" JIKOKUHYOU},
+    {932, "C:\\" JIKOKUHYOU "\\opzioni.ini", "C:\\" JIKOKUHYOU "\\", "opzioni.ini", ".ini",
+     "C:\\" JIKOKUHYOU "\\opzioni.ini\\", "C:\\" JIKOKUHYOU "\\opzioni.ini"},
+    {932, "D:\\Media.d\\" SO "\\" NOU, "D:\\Media.d\\" SO "\\", NOU, "",
+     "D:\\Media.d\\" SO "\\" NOU "\\", "D:\\Media.d\\" SO "\\" NOU},
+    {932, SO "\\" NOU ".wav", SO "\\", NOU ".wav", ".wav", SO "\\" NOU ".wav\\",
+     SO "\\" NOU ".wav"},
+    {932, NOU, "", NOU, "", NOU "\\", NOU},
+    {932, "C:" NOU ".mp3", "C:", NOU ".mp3", ".mp3", "C:" NOU ".mp3\\", "C:" NOU ".mp3"},
+    {932, "C:\\", "C:\\", "", "", "C:\\", "C:\\"},
+    // In 1252, 0xE9 is "é", no lead byte: the separator after it counts.
+    {1252, "C:\\Jos\xE9\\", "C:\\Jos\xE9\\", "", "", "C:\\Jos\xE9\\", "C:\\Jos\xE9"},
+    {1252, "C:\\Media\\bell.mp3", "C:\\Media\\", "bell.mp3", ".mp3", "C:\\Media\\bell.mp3\\",
+     "C:\\Media\\bell.mp3"},
+    {1252, "C:/Media.d/bell", "C:/Media.d/", "bell", "", "C:/Media.d/bell\\", "C:/Media.d/bell"},
+    {1252, "C:\\", "C:\\", "", "", "C:\\", "C:\\"},
+};
+
+#undef JIKOKUHYOU
+#undef SO
+#undef NOU
+
+TEST(PathFunctions, StepOverDoubleByteLettersInEveryCodePage) {
+  const int ran = UnderTheirCodePages(kPathCases, [](const PathCase& c) {
+    const std::string path = c.path;
+    SCOPED_TRACE(native::AnsiToUnicode(path) + " in code page " + std::to_string(c.codePage));
+    EXPECT_EQ(ExtractFilePath(path), c.folder);
+    EXPECT_EQ(ExtractFileName(path), c.name);
+    EXPECT_EQ(ExtractFileExt(path), c.extension);
+    EXPECT_EQ(IncludeTrailingBackslash(path), c.withBackslash);
+    EXPECT_EQ(ExcludeTrailingBackslash(path), c.withoutBackslash);
+  });
+  EXPECT_GT(ran, 0) << "no case is of this process's code page";
 }
 
 TEST(CodePage, NameOutsideTheCodePageHasAShortNameThatTheAnsiCallsReach) {

@@ -51,6 +51,7 @@ struct FolderCase {
   const char* name;
   const char* folder;         // Unicode
   const char* programFolder;  // as the program names it, in the ANSI code page
+  int codePage = 1252;
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
@@ -60,6 +61,7 @@ class ProgramFolderTest : public FolderNameTest,
 
 TEST_P(ProgramFolderTest, StartReadsTheLanguageAndTheOptionsAndEverythingSaves) {
   const FolderCase& c = GetParam();
+  sim::SetCodePage(c.codePage);
   sim::KeepNoShortNames('D');
   InstallIn(c.folder);
   Start();
@@ -95,6 +97,9 @@ const FolderCase kFolderCases[] = {
     {"PolishLetter", "C:\\Users\\Łukasz\\Destolo\\", "C:\\Users\\_UKASZ~1\\Destolo\\"},
     {"WesternLettersAsToday", "C:\\Users\\José\\Destolo\\", "C:\\Users\\Jos\xE9\\Destolo\\"},
     {"OnAVolumeWithoutShortNamesAsToday", "D:\\Users\\José\\", "D:\\Users\\Jos\xE9\\"},
+    // Code page 932: the last byte of 表 (0x95 0x5C) is that of '\\'.
+    {"JapaneseEndingInByte5C", "D:\\時刻表\\", "D:\\\x8E\x9E\x8D\x8F\x95\\\\", 932},
+    {"JapaneseInAJapaneseFolder", "C:\\ソ\\時刻表\\", "C:\\\x83\\\\\x8E\x9E\x8D\x8F\x95\\\\", 932},
 };
 
 INSTANTIATE_TEST_SUITE_P(FolderNames, ProgramFolderTest, ::testing::ValuesIn(kFolderCases),
@@ -156,6 +161,39 @@ TEST_F(FolderNameTest, ChosenFilesAreStoredByTheirShortNamesThenPlayAndLaunch) {
   EXPECT_EQ(sim::Launches()[0].file, shortProgram);
   EXPECT_EQ(sim::HostPath(sim::Launches()[0].file), sim::HostPath(program));
   EXPECT_EQ(sim::Launches()[0].directory, "C:\\______~1");
+}
+
+TEST_F(FolderNameTest, ChosenFilesInDoubleByteNamesAreStoredAsTheyAreThenPlayAndLaunch) {
+  sim::SetCodePage(932);
+  InstallLanguage("English.ini", "EN-");
+  // Every name ends in a letter whose second byte is that of '\\'.
+  const std::string sound = "C:\\時刻表\\ソ.wav", program = "C:\\時刻表\\能.exe";
+  const std::string ansiSound = "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x83\\.wav";
+  const std::string ansiProgram = "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x94\\.exe";
+  sim::WriteFile(sound, "RIFF");
+  sim::WriteFile(program, "MZ");
+  Start();
+
+  AnswerOk(sound);
+  sim::Click(*Form1->btnSuono);
+  AnswerOk(program);
+  sim::Click(*Form1->btnProg);
+  EXPECT_EQ(SoundFile, ansiSound);
+  EXPECT_EQ(SoftwareFile, ansiProgram);
+  EXPECT_EQ(sim::ReadFile(kOptions),
+            "[Destolo]\r\nSound file=" + ansiSound + "\r\nSoftware file=" + ansiProgram + "\r\n");
+
+  const size_t warnings = sim::Boxes().size();  // the start's two
+  sim::Click(*Form1->cbAllarme);
+  sim::Click(*Form1->cbProg);
+  EXPECT_EQ(sim::Boxes().size(), warnings) << "both files are found";
+  sim::SetTime(23, 59, 59);
+  sim::Advance(1010);
+
+  EXPECT_EQ(sim::PlaysStarted(sound), 1);
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  EXPECT_EQ(sim::HostPath(native::AnsiToUnicode(sim::Launches()[0].file)), sim::HostPath(program));
+  EXPECT_EQ(sim::Launches()[0].directory, "C:\\\x8E\x9E\x8D\x8F\x95\\") << "the folder, whole";
 }
 
 struct ChoiceCase {
