@@ -21,18 +21,22 @@ esac
 scripts/install-deps.sh
 jobs=$(nproc)
 
-build() {  # build DIR [cmake options...]
-    local dir=$1
-    shift
+build() {  # build DIR WHAT [cmake options...]
+    local dir=$1 what=$2
+    shift 2
+    echo "== $dir: $what"
     cmake -S . -B "$dir" -DDESTOLO_WERROR=ON "$@" >/dev/null
     cmake --build "$dir" -j"$jobs"
 }
-build build/host
-build build/host-sanitize -DDESTOLO_SANITIZE=ON
+build build/host "the program on the simulated backend, and its unit tests"
+build build/host-sanitize "the same under AddressSanitizer and UndefinedBehaviorSanitizer" \
+    -DDESTOLO_SANITIZE=ON
 if ! $quick; then
-    build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+    build build/win32 "the 32-bit exe, its traced test build and its zip" \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 fi
-build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DDESTOLO_WIN32_EXE="$PWD/build/win32/Destolo.exe"
+build build/win64 "the 64-bit exe, its zip, the Windows tests and the benchmark's programs" \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DDESTOLO_WIN32_EXE="$PWD/build/win32/Destolo.exe"
 
 (cd build/host && ctest --output-on-failure)
 (cd build/host-sanitize && ctest --output-on-failure)

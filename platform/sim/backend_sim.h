@@ -1,13 +1,7 @@
 // The headless backend's shared state, the world, and what several of its
 // files need. Windows are plain nodes, time is virtual, and the user is a
-// script. Each file beside this one is the simulated half of the platform
-// component of the same name, as in platform/win32: forms_sim.cpp the model of
-// windows, activation and focus, message boxes and the message loop;
-// timer_sim.cpp the virtual clock and timers; tray_sim.cpp; mediaplayer_sim.cpp;
-// power_sim.cpp the wake timer and the session; files_sim.cpp files, folders,
-// profiles, the file dialog and the shell; codepage_sim.cpp the ANSI code
-// page; instance_sim.cpp the processes and the folder's mutex. user_sim.cpp
-// is the scripted user.
+// script. Each file beside this one is the simulated half of a platform
+// component; the README's Architecture section maps them.
 #pragma once
 #include <deque>
 #include <filesystem>

@@ -1,11 +1,6 @@
 // The Windows backend's shared state, in one struct, and the few helpers that
 // several of its files need. Each file beside this one is the Windows half of
-// the platform component of the same name: forms_win32.cpp of platform/forms.cpp
-// (window procedures, windows, controls, message boxes, the message loop),
-// timer_win32.cpp, tray_win32.cpp, mediaplayer_win32.cpp; power_win32.cpp
-// serves platform/waketimer.cpp and the session calls, files_win32.cpp the
-// profile, files and folders, the file dialog and the shell, instance_win32.cpp
-// platform/instance.cpp.
+// a platform component; the README's Architecture section maps them.
 #pragma once
 #include <windows.h>
 

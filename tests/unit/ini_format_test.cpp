@@ -3,6 +3,9 @@
 // Windows profile API, so the two cannot drift apart.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/errors.h"
 #include "platform/inifiles.h"
 #include "tests/support/test_files.h"
@@ -11,27 +14,28 @@ namespace {
 
 struct ReadCase {
   const char* name;
-  const char* file;  // nullptr: no file at all
+  std::optional<std::string> file;  // none: no file at all
   const char* section;
   const char* key;
   std::string expected;
 };
 
 const ReadCase kReads[] = {
-    {"missing file", nullptr, "Destolo", "Language", "DEFAULT"},
-    {"missing section", "[Other]\r\nLanguage=Deutsch\r\n", "Destolo", "Language", "DEFAULT"},
-    {"missing key", "[Destolo]\r\nSound file=a.wav\r\n", "Destolo", "Language", "DEFAULT"},
-    {"empty value is not the default", "[Destolo]\r\nLanguage=\r\n", "Destolo", "Language", ""},
-    {"names match whatever their case", "[destolo]\r\nlanguage=Deutsch\r\n", "Destolo", "Language",
+    {"MissingFile", std::nullopt, "Destolo", "Language", "DEFAULT"},
+    {"MissingSection", "[Other]\r\nLanguage=Deutsch\r\n", "Destolo", "Language", "DEFAULT"},
+    {"MissingKey", "[Destolo]\r\nSound file=a.wav\r\n", "Destolo", "Language", "DEFAULT"},
+    {"EmptyValueIsNotTheDefault", "[Destolo]\r\nLanguage=\r\n", "Destolo", "Language", ""},
+    {"NamesMatchWhateverTheirCase", "[destolo]\r\nlanguage=Deutsch\r\n", "Destolo", "Language",
      "Deutsch"},
-    {"blanks trimmed", "[Destolo]\r\nLanguage=   Deutsch  \r\n", "Destolo", "Language", "Deutsch"},
-    {"double quotes dropped", "[Destolo]\r\nLanguage=\"Deutsch\"\r\n", "Destolo", "Language",
+    {"BlanksTrimmed", "[Destolo]\r\nLanguage=   Deutsch  \r\n", "Destolo", "Language", "Deutsch"},
+    {"DoubleQuotesDropped", "[Destolo]\r\nLanguage=\"Deutsch\"\r\n", "Destolo", "Language",
      "Deutsch"},
-    {"single quotes dropped", "[Destolo]\r\nLanguage='Deutsch'\r\n", "Destolo", "Language",
+    {"SingleQuotesDropped", "[Destolo]\r\nLanguage='Deutsch'\r\n", "Destolo", "Language",
      "Deutsch"},
-    {"blanks inside kept", "[Destolo]\r\nSound file=C:\\My Music\\a b.wav\r\n", "Destolo",
+    {"BlanksInsideKept", "[Destolo]\r\nSound file=C:\\My Music\\a b.wav\r\n", "Destolo",
      "Sound file", "C:\\My Music\\a b.wav"},
-    {"long value cut to 2047", nullptr, "Destolo", "Sound file", std::string(2047, 'x')},
+    {"LongValueCutTo2047", "[Destolo]\r\nSound file=" + std::string(3000, 'x') + "\r\n",
+     "Destolo", "Sound file", std::string(2047, 'x')},
 };
 
 class IniFormat : public ::testing::Test {
@@ -40,17 +44,16 @@ class IniFormat : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(IniFormat, Reads) {
-  for (const ReadCase& c : kReads) {
-    SCOPED_TRACE(c.name);
-    path_ = testfiles::FreshFolder() + "opzioni.ini";
-    if (c.file) testfiles::Write(path_, c.file);
-    if (c.expected.size() == 2047) {
-      testfiles::Write(path_, "[Destolo]\r\nSound file=" + std::string(3000, 'x') + "\r\n");
-    }
-    EXPECT_EQ(TIniFile(path_).ReadString(c.section, c.key, "DEFAULT"), c.expected);
-  }
+class IniRead : public IniFormat, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(IniRead, GivesTheValueOrTheDefault) {
+  const ReadCase& c = GetParam();
+  if (c.file) testfiles::Write(path_, *c.file);
+  EXPECT_EQ(TIniFile(path_).ReadString(c.section, c.key, "DEFAULT"), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(IniFormat, IniRead, ::testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFormat, WriteCreatesFileSectionAndKey) {
   TIniFile ini(path_);

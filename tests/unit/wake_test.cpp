@@ -34,37 +34,40 @@ class WakeTest : public ProgramTest {
   static size_t Fired() { return sim::Launches().size(); }
 };
 
-TEST_F(WakeTest, SetAMinuteBeforeTheNextStartOfTheArmedMinute) {
-  struct Case {
-    const char* name;
-    int h, m, s;
-    const char* hour;
-    const char* minute;
-    Wake expected;
-  };
-  const Case cases[] = {
-      {"later today", 6, 0, 0, "7", "30", sim::WakeTime{0, 7, 29}},
-      {"earlier: tomorrow", 12, 0, 0, "7", "30", sim::WakeTime{1, 7, 29}},
-      {"inside the minute before it: at its start", 7, 29, 0, "7", "30", sim::WakeTime{0, 7, 30}},
-      {"inside it: tomorrow", 7, 30, 0, "7", "30", sim::WakeTime{1, 7, 29}},
-      {"midnight from the evening", 23, 0, 0, "0", "0", sim::WakeTime{0, 23, 59}},
-      {"midnight from its last minute", 23, 59, 30, "0", "0", sim::WakeTime{1, 0, 0}},
-      {"a time typed with a leading zero", 6, 0, 0, "07", "05", sim::WakeTime{0, 7, 4}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    sim::Reset();
-    SetUp();
-    sim::SetTime(c.h, c.m, c.s);
-    Start();
-    EnterTime(c.hour, c.minute);
-    EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt) << "nothing armed";
-    sim::Click(*Form1->cbProg);
-    EXPECT_EQ(sim::ArmedWakeTimer(), c.expected);
-    Application->ReleaseForms();
-    EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt) << "cancelled with the window";
-  }
+struct WakeCase {
+  const char* name;
+  int h, m, s;  // the clock when the alarm is armed
+  const char* hour;
+  const char* minute;
+  sim::WakeTime expected;
+};
+
+const WakeCase kWakes[] = {
+    {"LaterToday", 6, 0, 0, "7", "30", {0, 7, 29}},
+    {"EarlierSoTomorrow", 12, 0, 0, "7", "30", {1, 7, 29}},
+    {"InsideTheMinuteBeforeItAtItsStart", 7, 29, 0, "7", "30", {0, 7, 30}},
+    {"InsideItSoTomorrow", 7, 30, 0, "7", "30", {1, 7, 29}},
+    {"MidnightFromTheEvening", 23, 0, 0, "0", "0", {0, 23, 59}},
+    {"MidnightFromItsLastMinute", 23, 59, 30, "0", "0", {1, 0, 0}},
+    {"ATimeTypedWithALeadingZero", 6, 0, 0, "07", "05", {0, 7, 4}},
+};
+
+class WakeTimeTest : public WakeTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTimeTest, SetAMinuteBeforeTheNextStartOfTheArmedMinute) {
+  const WakeCase& c = GetParam();
+  sim::SetTime(c.h, c.m, c.s);
+  Start();
+  EnterTime(c.hour, c.minute);
+  EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt) << "nothing armed";
+  sim::Click(*Form1->cbProg);
+  EXPECT_EQ(sim::ArmedWakeTimer(), Wake(c.expected));
+  Application->ReleaseForms();
+  EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt) << "cancelled with the window";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wake, WakeTimeTest, ::testing::ValuesIn(kWakes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WakeTest, FollowsArmingDisarmingAndTheTimeEntered) {
   StartArmed(12, 0, 0);
@@ -181,48 +184,51 @@ INSTANTIATE_TEST_SUITE_P(Wake, JumpTest, ::testing::ValuesIn(kJumps),
 
 // A firing that stops in a box or an error has set tomorrow's wake already:
 // a box waits for a user who is asleep while the computer sleeps again.
-TEST_F(WakeTest, AFiringThatEndsInABoxOrAnErrorStillWakesTomorrow) {
-  const struct {
-    const char* name;
-    std::function<void()> arm;
-    const char* box;
-  } cases[] = {
-      {"a sound that the player cannot open",
-       [] {
-         sim::Click(*Form1->cbAllarme);
-         SoundFile = "C:\\Media\\ring.ogg";  // chosen with the all-files filter
-         sim::WriteFile(SoundFile, "OggS");
-       },
-       "The specified device is not open or is not recognized by MCI."},
-      {"a program gone missing",
-       [] {
-         sim::Click(*Form1->cbProg);
-         SoftwareFile = "C:\\Tools\\gone.exe";
-       },
-       "EN-string02"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    sim::Reset();
-    SetUp();
-    sim::SetTime(7, 29, 58);
-    Start();
-    EnterTime("7", "30");
-    c.arm();
-    std::optional<uint32_t> slept;
-    sim::OnBox([&](const sim::Box& box) {
-      EXPECT_EQ(box.text, c.box);
-      if (!slept) slept = sim::Sleep(kDay);  // nobody answers; the computer sleeps
-    });
-    sim::Advance(2500);
-    ASSERT_TRUE(slept.has_value()) << "the firing showed its box";
-    const native::SystemTime woken = native::LocalTime();
-    EXPECT_EQ(woken.hour * 60 + woken.minute, 7 * 60 + 29) << "woken the next morning";
-    EXPECT_LT(*slept, kDay);
-    sim::OnBox(nullptr);
-    Application->ReleaseForms();
-  }
+struct StoppedFiring {
+  const char* name;
+  void (*arm)();
+  const char* box;
+};
+
+const StoppedFiring kStoppedFirings[] = {
+    {"SoundThePlayerCannotOpen",
+     [] {
+       sim::Click(*Form1->cbAllarme);
+       SoundFile = "C:\\Media\\ring.ogg";  // chosen with the all-files filter
+       sim::WriteFile(SoundFile, "OggS");
+     },
+     "The specified device is not open or is not recognized by MCI."},
+    {"ProgramGoneMissing",
+     [] {
+       sim::Click(*Form1->cbProg);
+       SoftwareFile = "C:\\Tools\\gone.exe";
+     },
+     "EN-string02"},
+};
+
+class StoppedFiringTest : public WakeTest,
+                          public ::testing::WithParamInterface<StoppedFiring> {};
+
+TEST_P(StoppedFiringTest, StillWakesTomorrow) {
+  const StoppedFiring& c = GetParam();
+  sim::SetTime(7, 29, 58);
+  Start();
+  EnterTime("7", "30");
+  c.arm();
+  std::optional<uint32_t> slept;
+  sim::OnBox([&](const sim::Box& box) {
+    EXPECT_EQ(box.text, c.box);
+    if (!slept) slept = sim::Sleep(kDay);  // nobody answers; the computer sleeps
+  });
+  sim::Advance(2500);
+  ASSERT_TRUE(slept.has_value()) << "the firing showed its box";
+  const native::SystemTime woken = native::LocalTime();
+  EXPECT_EQ(woken.hour * 60 + woken.minute, 7 * 60 + 29) << "woken the next morning";
+  EXPECT_LT(*slept, kDay);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wake, StoppedFiringTest, ::testing::ValuesIn(kStoppedFirings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The wake timer is set from one reading of the clock: one taken in the last
 // instant of the evening, and a second one just after midnight, would put
