@@ -108,6 +108,7 @@ void ChooseFromTray(TMenuItem& item) {
 namespace {
 HANDLE announcer = nullptr;  // the thread that sends "TaskbarCreated"
 bool announced = false;      // its message reached the window
+bool waiting = false;        // it was still waiting when the call came
 }  // namespace
 
 // Another thread sends the message before the call and waits: this thread
@@ -128,9 +129,10 @@ void TaskbarCreatedDuringNextShellCall() {
       },
       nullptr, 0, nullptr);
   for (int waited = 0; waited < 10000; ++waited) {
-    if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) return;
+    if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) break;
     Sleep(1);
   }
+  waiting = WaitForSingleObject(announcer, 0) == WAIT_TIMEOUT;
 }
 
 bool TaskbarCreatedCameDuringShellCall() {
@@ -141,7 +143,7 @@ bool TaskbarCreatedCameDuringShellCall() {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // takes what was sent
   }
   CloseHandle(announcer);
-  return done && announced;
+  return waiting && done && announced;
 }
 
 }  // namespace testui
