@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/forms.h"
+#include "platform/instance.h"
 #include "platform/sysutils.h"
 
 bool ProgramFolderUsable() {
@@ -9,6 +10,15 @@ bool ProgramFolderUsable() {
     ProgramFolder();
     return true;
   } catch (const EPathOutsideCodePage& error) {
+    Application->ShowException(error);
+    return false;
+  }
+}
+
+bool ProgramFolderClaimed() {
+  try {
+    return ClaimProgramFolder();
+  } catch (const EProgramNotAnswering& error) {
     Application->ShowException(error);
     return false;
   }

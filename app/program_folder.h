@@ -4,3 +4,8 @@
 // True when the program folder has a name in the ANSI code page (see
 // ProgramFolder); otherwise shows why in the error box, and the program ends.
 bool ProgramFolderUsable();
+
+// True when this process is the folder's one program (ClaimProgramFolder).
+// False when another runs: it shows its window, or when it cannot be reached
+// the error box says so, and this one ends.
+bool ProgramFolderClaimed();

@@ -30,3 +30,8 @@ class EMCIDeviceError : public Exception {
 class EPathOutsideCodePage : public Exception {
   using Exception::Exception;
 };
+
+// Another program runs from the program's folder and cannot be reached.
+class EProgramNotAnswering : public Exception {
+  using Exception::Exception;
+};

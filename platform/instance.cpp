@@ -1,22 +1,52 @@
 #include "platform/instance.h"
 
+#include "platform/errors.h"
 #include "platform/native.h"
 #include "platform/sysutils.h"
 
 namespace {
 constexpr unsigned kPoll = 100;
 // The running program may be between its start and its tray icon's window,
-// or be ending; one that makes no window in this time is taken as hung, and
-// a second program would fire every alarm twice.
+// or be ending; one that makes no window in this time is taken as hung.
 constexpr unsigned kPatience = 10000;
+
+std::string Hex(uint64_t value, int digits) {
+  std::string text(digits, '0');
+  for (int at = digits - 1; at >= 0; --at, value >>= 4) text[at] = "0123456789ABCDEF"[value & 15];
+  return text;
+}
+
+// Without an answer a second program would fire every alarm twice, and none
+// at all would leave the user wondering: so say it.
+[[noreturn]] void NotAnswering() {
+  throw EProgramNotAnswering("Destolo is already running from this folder, but it does not answer");
+}
 }  // namespace
 
+std::string FolderProgramTitle() {
+  native::FolderIdentity folder{};
+  if (!native::IdentifyFolder(ExtractFilePath(native::ProgramPath()), folder)) return "";
+  // Short and of one length, whatever the folder's path.
+  return "Destolo " + Hex(folder.volumeSerial, 8) + "-" + Hex(folder.fileIndex, 16);
+}
+
 bool ClaimProgramFolder() {
-  const std::string folder = ProgramFolder();
+  const std::string title = FolderProgramTitle();
+  if (title.empty()) return true;  // better two programs than none
+  // "Local" is the user's session, whose desktop the running program's window is on.
+  const std::string mutex = "Local\\" + title;
   for (unsigned waited = 0;; waited += kPoll) {
-    if (native::HoldFolderMutex(folder)) return true;
-    if (native::AskFolderProgramToShow(folder)) return false;
-    if (waited >= kPatience) return false;
+    switch (native::HoldFolderMutex(mutex)) {
+      case native::MutexHold::Ours:
+      case native::MutexHold::Unavailable: return true;
+      case native::MutexHold::Another: break;
+    }
+    switch (native::AskFolderProgramToShow(title)) {
+      case native::ShowAsk::Asked: return false;
+      case native::ShowAsk::Refused: NotAnswering();
+      case native::ShowAsk::NoWindow: break;
+    }
+    if (waited >= kPatience) NotAnswering();
     native::Pause(kPoll);
   }
 }

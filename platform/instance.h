@@ -1,10 +1,17 @@
 // One running program per program folder. A second start of the exe from
-// the same folder asks the running program to show its window, as a click
-// on its tray icon does, and ends at once; a copy in another folder, with
-// its own options file, runs on its own.
+// the same folder, by whatever path, asks the running program to show its
+// window, as a click on its tray icon does, and ends at once; a copy in
+// another folder, with its own options file, runs on its own.
 #pragma once
+#include <string>
 
 // True when this process is its folder's one program. False when another
 // program of the folder runs: it has been asked to show its window, and this
-// process is to end before it shows, adds or writes anything.
+// process is to end before it shows, adds or writes anything. Raises
+// EProgramNotAnswering when that program runs but cannot be reached.
 bool ClaimProgramFolder();
+
+// The folder's program's name, from the folder's identity: the title of its
+// tray icon's window, by which another start finds it. Empty when the folder
+// cannot be opened; then nothing claims it.
+std::string FolderProgramTitle();

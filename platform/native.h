@@ -131,22 +131,33 @@ void WakeTimerDestroy(Handle timer);
 // the next call.
 void SetExecutionState(uint32_t flags);
 
-// ---- one program per folder: a mutex named after the program folder,
-// whatever its letter case, marks the folder's running program.
-// True when this process holds the folder's mutex: nobody held it, or the
-// program that did has ended. The first call makes or opens the mutex; later
+// ---- one program per folder: a mutex named after the program folder's
+// identity marks the folder's running program, and the title of its tray
+// icon's window, the same name, lets another start find it.
+enum class MutexHold {
+  Ours,         // nobody held it, or the program that did has ended
+  Another,      // a running program holds it; also when it may not be opened
+  Unavailable,  // Windows would make no such mutex: nobody can claim the folder
+};
+// The first call makes or opens the named mutex, asking to own it; later
 // calls try again.
-bool HoldFolderMutex(const std::string& folder);
-// Finds the tray icon's window of the program that holds the folder's mutex,
-// lets that program take the foreground and asks it to show its window;
-// false while it has no such window.
-bool AskFolderProgramToShow(const std::string& folder);
+MutexHold HoldFolderMutex(const std::string& name);
+enum class ShowAsk {
+  Asked,     // the running program has been asked to show its window
+  NoWindow,  // it has no tray icon window (yet, or any more)
+  Refused,   // its window did not take the request
+};
+// Finds the tray icon window of that title, lets its program take the
+// foreground and asks it to show its window.
+ShowAsk AskFolderProgramToShow(const std::string& windowTitle);
 void Pause(unsigned milliseconds);  // this process waits; the others run on
 
 // ---- tray
-// The icon's own hidden message window, which another start of the program
-// from the same folder finds (AskFolderProgramToShow).
-Handle TrayCreate(TCoolTrayIcon& icon);
+// The icon's own hidden message window, whose title another start of the
+// program from the same folder finds (AskFolderProgramToShow). It takes the
+// shell's "TaskbarCreated" and that request from programs of lower integrity
+// too, as when this one was started as administrator.
+Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title);
 bool TrayShow(Handle tray, const std::string& hint);  // adds the icon, or updates it
 void TrayRemove(Handle tray);
 void TrayDestroy(Handle tray);
@@ -183,6 +194,14 @@ std::vector<std::string> FindFiles(const std::string& pattern);  // names, every
 // A Unicode path with each part that has a short (8.3) name spelled by it,
 // the others as they are; empty when the path does not exist.
 std::string ShortPathName(const std::string& path);
+// A folder as its volume knows it, the same by whatever path it is reached:
+// its short name, another letter case, a substitute or network drive, a
+// network path, a junction. Unicode path; false when it cannot be opened.
+struct FolderIdentity {
+  uint32_t volumeSerial;
+  uint64_t fileIndex;
+};
+bool IdentifyFolder(const std::string& path, FolderIdentity& identity);
 
 // ---- the ANSI code page
 // A Unicode text in the ANSI code page; false when the code page lacks one of

@@ -1,6 +1,7 @@
 #include "platform/tray.h"
 
 #include "platform/forms.h"
+#include "platform/instance.h"
 #include "platform/menus.h"
 #include "platform/timer.h"
 
@@ -10,7 +11,7 @@ constexpr unsigned kRetryInterval = 2000;
 
 TCoolTrayIcon::TCoolTrayIcon(TComponent* owner, std::string name)
     : TComponent(owner, std::move(name)),
-      window_(native::TrayCreate(*this)),
+      window_(native::TrayCreate(*this, FolderProgramTitle())),
       retry_(new TTimer(this, "")) {
   retry_->SetEnabled(false);
   retry_->SetInterval(kRetryInterval);
@@ -18,9 +19,15 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* owner, std::string name)
 }
 
 TCoolTrayIcon::~TCoolTrayIcon() {
-  DestroyComponents();  // the retry first: nothing adds the icon while it leaves
+  // The removal waits on the shell, and meanwhile the icon's window handles
+  // what others send it: a "TaskbarCreated" then must find no icon to add
+  // and no retry to start.
+  const bool shown = iconVisible_;
+  iconVisible_ = false;
+  DestroyComponents();
+  retry_ = nullptr;
   Application->RemoveMinimizeHandler(this);
-  if (iconVisible_) native::TrayRemove(window_);
+  if (shown) native::TrayRemove(window_);
   native::TrayDestroy(window_);
 }
 

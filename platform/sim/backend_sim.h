@@ -54,12 +54,18 @@ struct Power {
   int sleptAgain = 0;          // unattended wakes that ended in sleep
 };
 
+// Registered messages that a window may let through from programs of lower
+// integrity.
+constexpr char kTaskbarCreated[] = "TaskbarCreated";
+constexpr char kShowRequest[] = "show request";
+
 struct Tray {
   TCoolTrayIcon* icon;
   bool present = false;
   std::string hint;
-  std::string title;  // of its window
-  int process;        // that made it
+  std::string title;                 // of its window
+  int process;                       // that made it
+  std::set<std::string> letThrough;  // its window's message filter
 };
 
 constexpr int kProgramProcess = 1;  // the program under test
@@ -67,12 +73,15 @@ constexpr int kOtherProgram = 0;    // a program outside the world, such as the 
 
 struct Process {
   std::string programPath;
-  std::string mutex;  // the name of the folder mutex it has a handle to, if any
+  std::string mutex;       // the name of the folder mutex it has a handle to, if any
+  bool elevated = false;   // started as administrator: of high integrity
+  bool queueFull = false;  // what others post to it fails
 };
 
 struct Mutex {
   int owner = 0;  // a process, or none: the owner ended without releasing it
   int handles = 0;
+  bool elevated = false;  // made by a process started as administrator
 };
 
 struct World {
@@ -121,9 +130,11 @@ struct World {
   int foreground = kProgramProcess;
   bool foregroundAllowed = false;  // the program under test may take it
 
-  std::set<std::string> readOnly;  // by FileKey
+  std::set<std::string> readOnly;                 // by FileKey
   std::map<std::string, std::string> shortNames;  // by host path: the short name it was given
   std::set<char> withoutShortNames;               // drives whose volume keeps no short names
+  // Other names of folders (sim::Alias): each with the path it stands for.
+  std::vector<std::pair<std::string, std::string>> aliases;
   bool platformNT = true;
   int codePage = 1252;  // the ANSI code page: 1252 or 932
   bool shutdownEnabled = false;
@@ -191,6 +202,10 @@ void MakeFolders();               // the folders every fresh world has
 // The foreground (instance_sim.cpp): may the program under test take it?
 bool ProgramMayTakeForeground();
 void ProgramTookForeground();
+// User Interface Privilege Isolation (instance_sim.cpp): does a registered
+// message that process sender (kOtherProgram: the shell) sends or posts
+// reach the tray's window?
+bool Delivers(int sender, const Tray& to, const std::string& message);
 
 // Sleep and resume (power_sim.cpp).
 void BroadcastClockChange(bool resumed);  // every window hears of it

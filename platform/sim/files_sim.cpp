@@ -4,6 +4,8 @@
 // Names are kept in Unicode, as Windows keeps them; a name that is no 8.3
 // name gets a short name when it is made, unless its volume keeps none. The
 // program's ANSI calls reach every name by its short name too.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -59,9 +61,29 @@ std::vector<std::string> Split(const std::string& path) {
   return parts;
 }
 
-// The drive letter and the folders of a full path, with "." and ".." applied.
+// The path with another name of a folder at its start (a substitute drive, a
+// share or a drive mapped to one) spelled by the folder it stands for.
+std::string Unaliased(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  for (size_t round = 0; round <= TheWorld().aliases.size(); ++round) {
+    bool replaced = false;
+    for (const auto& [name, folder] : TheWorld().aliases) {
+      const size_t size = name.size();
+      if (path.size() < size || !SameFileName(path.substr(0, size), name) ||
+          (path.size() > size && path[size] != '\\'))
+        continue;
+      path = folder + path.substr(size);
+      replaced = true;
+    }
+    if (!replaced) break;
+  }
+  return path;
+}
+
+// The drive letter and the folders of a full path, with "." and ".." applied,
+// reached through another name of a folder at its start.
 std::vector<std::string> Parts(const std::string& windowsPath) {
-  std::string full = FullPath(windowsPath);
+  std::string full = Unaliased(FullPath(Unaliased(windowsPath)));
   std::vector<std::string> parts;
   for (const std::string& part : Split(full)) {
     if (part == "..") {
@@ -278,6 +300,17 @@ void SetProgramPath(const std::string& path) {
 void SetCurrentFolder(const std::string& path) { TheWorld().currentDir = path; }
 void KeepNoShortNames(char drive) { TheWorld().withoutShortNames.insert(Upper(drive)); }
 
+void Alias(const std::string& name, const std::string& folder) {
+  TheWorld().aliases.emplace_back(name, folder);
+}
+
+void MakeJunction(const std::string& link, const std::string& folder) {
+  auto parts = Parts(link);
+  std::string parent = parts.front();
+  for (size_t at = 1; at + 1 < parts.size(); ++at) parent += "\\" + parts[at];
+  fs::create_directory_symlink(Host(folder), MakeMissingFolders(parent + "\\") / parts.back());
+}
+
 }  // namespace sim
 
 // ---- files and folders
@@ -344,6 +377,21 @@ std::string ShortPathName(const std::string& path) {
     shortPath += "\\" + (shortName.empty() ? host.filename().string() : shortName);
   }
   return parts.size() == 1 ? shortPath + "\\" : shortPath;
+}
+
+// A folder's volume is the drive it lies on, whatever name led there; its
+// index, the host's for the same folder.
+bool IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+  std::error_code error;
+  const fs::path host = fs::canonical(Host(path), error);
+  struct stat info;
+  if (error || !fs::is_directory(host, error) || stat(host.c_str(), &info) != 0) return false;
+  const fs::path inRoot = host.lexically_relative(fs::canonical(TheWorld().root, error));
+  const std::string drive = inRoot.empty() ? "" : inRoot.begin()->string();
+  if (drive.size() != 1) return false;
+  identity.volumeSerial = 0x5E1A0000u | static_cast<unsigned char>(drive[0]);
+  identity.fileIndex = static_cast<uint64_t>(info.st_ino);
+  return true;
 }
 
 }  // namespace native

@@ -10,14 +10,9 @@ namespace {
 
 Process& Current() { return TheWorld().processes[TheWorld().process]; }
 
-// The folder whatever its letter case, as the simulated file system sees it.
-std::string MutexName(const std::string& folder) {
-  std::string name = folder;
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '\\') c = '/';
-  }
-  return "Local\\Destolo " + name;
+bool Elevated(int process) {
+  auto found = TheWorld().processes.find(process);
+  return found != TheWorld().processes.end() && found->second.elevated;
 }
 
 // AllowSetForegroundWindow: only the process that has the foreground may
@@ -53,36 +48,59 @@ void ProgramTookForeground() {
   TheWorld().foregroundAllowed = false;
 }
 
+// "User Interface Privilege Isolation": a program started as administrator
+// receives a registered message from a program of lower integrity only when
+// its window lets it through ("ChangeWindowMessageFilterEx").
+bool Delivers(int sender, const Tray& to, const std::string& message) {
+  return !Elevated(to.process) || Elevated(sender) || to.letThrough.count(message) > 0;
+}
+
 }  // namespace sim::detail
 
 namespace native {
 
-bool HoldFolderMutex(const std::string& folder) {
+// "CreateMutexA": a name longer than MAX_PATH makes no mutex. A mutex made
+// by a program started as administrator has that program's default security,
+// which lets no program of lower integrity open it: access denied.
+MutexHold HoldFolderMutex(const std::string& name) {
   World& w = TheWorld();
   Process& me = Current();
-  if (me.mutex.empty()) {  // CreateMutex, asking to own a mutex it makes
-    me.mutex = MutexName(folder);
-    Mutex& made = w.mutexes[me.mutex];
-    if (++made.handles == 1) made.owner = w.process;
+  if (me.mutex.empty()) {
+    if (name.size() > 260) return MutexHold::Unavailable;
+    auto found = w.mutexes.find(name);
+    if (found != w.mutexes.end() && found->second.elevated && !me.elevated) {
+      return MutexHold::Another;
+    }
+    me.mutex = name;
+    Mutex& made = w.mutexes[name];
+    if (++made.handles == 1) {
+      made.owner = w.process;
+      made.elevated = me.elevated;
+    }
   }
   Mutex& mutex = w.mutexes[me.mutex];
   if (mutex.owner == 0) mutex.owner = w.process;  // a wait takes an abandoned one
-  return mutex.owner == w.process;
+  return mutex.owner == w.process ? MutexHold::Ours : MutexHold::Another;
 }
 
-bool AskFolderProgramToShow(const std::string& folder) {
-  const std::string name = MutexName(folder);
-  for (auto& [id, tray] : TheWorld().trays) {
-    if (tray.title != name) continue;
+ShowAsk AskFolderProgramToShow(const std::string& windowTitle) {
+  World& w = TheWorld();
+  for (auto& [id, tray] : w.trays) {
+    if (tray.title != windowTitle) continue;
     AllowForeground(tray.process);
+    // "PostMessage" fails when UIPI blocks the message, or when the queue
+    // holds as many messages as Windows keeps.
+    if (!Delivers(w.process, tray, kShowRequest) || w.processes[tray.process].queueFull) {
+      return ShowAsk::Refused;
+    }
     // Posted to the window: it may be gone by the time its program looks.
     Post([id = id] {
       auto found = TheWorld().trays.find(id);
       if (found != TheWorld().trays.end()) found->second.icon->NativeShowRequest();
     });
-    return true;
+    return ShowAsk::Asked;
   }
-  return false;
+  return ShowAsk::NoWindow;
 }
 
 void Pause(unsigned milliseconds) {
@@ -101,10 +119,11 @@ void Pause(unsigned milliseconds) {
 
 namespace sim {
 
-void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body) {
+void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body,
+                       bool elevated) {
   World& w = TheWorld();
   const int process = ++w.lastProcess;
-  w.processes[process] = Process{programPath, ""};
+  w.processes[process] = Process{programPath, "", elevated};
   Deactivate(w.active);  // it takes the foreground
   w.foreground = process;
   w.foregroundAllowed = false;
@@ -117,5 +136,9 @@ void RunAnotherProcess(const std::string& programPath, const std::function<void(
 }
 
 void EndProgramProcess() { EndProcess(kProgramProcess); }
+
+void SetElevated(bool elevated) { TheWorld().processes[kProgramProcess].elevated = elevated; }
+
+void FillMessageQueue() { TheWorld().processes[kProgramProcess].queueFull = true; }
 
 }  // namespace sim

@@ -37,6 +37,12 @@ void SetCurrentFolder(const std::string& path);  // the folder the program is st
 // The volume of this drive keeps no short names: names made on it from now on
 // get none (as after "fsutil 8dot3name set D: 1").
 void KeepNoShortNames(char drive);
+// Another name of a folder: a substitute drive ("S:", as "subst S: C:\Tools"
+// makes), a network share of it ("\\SERVER\share"), or a drive mapped to a
+// share ("N:" for "\\SERVER\share"). Paths that begin with it lead there.
+void Alias(const std::string& name, const std::string& folder);
+// A junction at link that leads to folder ("mklink /J").
+void MakeJunction(const std::string& link, const std::string& folder);
 
 // ---- time: a wall clock with a date; Advance runs every due tick, media end
 // and queued call in time order, queued calls first.
@@ -183,7 +189,15 @@ void DuringNextShellCall(std::function<void()> call);
 // While it pauses (native::Pause) the program under test runs on. When body
 // returns the process ends, Windows abandons a mutex it held, and the program
 // under test handles what it was posted meanwhile.
-void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body);
+// elevated: the user started it as administrator.
+void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body,
+                       bool elevated = false);
+// The program under test was started as administrator: its process is of
+// high integrity, and the shell and the user's other programs are not.
+void SetElevated(bool elevated);
+// The program under test's message queue is full: whatever another process
+// posts to it fails.
+void FillMessageQueue();
 // The program under test's process ends, its message loop and forms gone: a
 // mutex it held is abandoned.
 void EndProgramProcess();

@@ -39,11 +39,12 @@ Tray* ShownTray() {
 
 namespace native {
 
-Handle TrayCreate(TCoolTrayIcon& icon) {
+Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title) {
   World& w = TheWorld();
   uintptr_t id = NewId();
-  // Named after the folder mutex of its process, as the Windows backend names it.
-  w.trays[id] = Tray{&icon, false, "", w.processes[w.process].mutex, w.process};
+  // As the Windows backend does, its window lets the shell's and another
+  // start's messages through.
+  w.trays[id] = Tray{&icon, false, "", title, w.process, {kTaskbarCreated, kShowRequest}};
   return AsHandle(id);
 }
 
@@ -141,7 +142,9 @@ void SetShellRunning(bool running) {
   }
   if (!restarted) return;
   std::vector<TCoolTrayIcon*> icons;  // handlers may add or remove icons
-  for (auto& entry : TheWorld().trays) icons.push_back(entry.second.icon);
+  for (auto& entry : TheWorld().trays) {
+    if (Delivers(kOtherProgram, entry.second, kTaskbarCreated)) icons.push_back(entry.second.icon);
+  }
   for (TCoolTrayIcon* icon : icons) {
     bool alive = std::any_of(TheWorld().trays.begin(), TheWorld().trays.end(),
                              [&](auto& entry) { return entry.second.icon == icon; });

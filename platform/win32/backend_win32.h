@@ -35,10 +35,7 @@ struct State {
   HFONT boldFont = nullptr;
   std::map<int, HICON> icons;  // the clock icon by size, loaded once
   UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
-  // One program per folder: the folder's mutex, and its name, which is also
-  // the title of the tray icons' windows, where another start finds them.
-  HANDLE folderMutex = nullptr;
-  std::string folderMutexName;
+  HANDLE folderMutex = nullptr;  // one program per folder
   UINT showRequest = RegisterWindowMessageA("Destolo: show the window");
 };
 extern State state;
@@ -51,6 +48,18 @@ template <class T>
 T* Component(HWND hwnd) {
   Window* window = Find(hwnd);
   return window && window->control ? dynamic_cast<T*>(window->control) : nullptr;
+}
+
+// A function of a system library that only some runs need, or that some
+// Windows lack, loaded on its first use and only from the system folder.
+template <class Function>
+Function SystemFunction(const char* library, const char* name) {
+  char folder[MAX_PATH];
+  UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+  std::string path = std::string(folder, length) + "\\" + library;
+  HMODULE module = LoadLibraryA(path.c_str());
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
 }
 
 HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole run

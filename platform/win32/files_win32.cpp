@@ -14,20 +14,10 @@
 #include "platform/win32/trace.h"
 #endif
 
+using namespace native::win32;
+
 namespace native {
 namespace {
-
-// A function of a system library that only some runs need, loaded on its
-// first use and only from the system folder.
-template <class Function>
-Function SystemFunction(const char* library, const char* name) {
-  char folder[MAX_PATH];
-  UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-  std::string path = std::string(folder, length) + "\\" + library;
-  HMODULE module = LoadLibraryA(path.c_str());
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                : nullptr;
-}
 
 // UTF-16 text with a null character after it, for Windows' calls. A vector,
 // not a wide string, keeps the library's wide strings out of the exe.
@@ -140,6 +130,23 @@ std::string ShortPathName(const std::string& path) {
   const DWORD length =
       GetShortPathNameW(longPath.data(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
   return length > 0 && length < shortPath.size() ? Utf8(shortPath.data()) : "";
+}
+
+// Two paths lead to one folder when its volume's serial number and its file
+// index agree ("GetFileInformationByHandle"). Opening a folder needs backup
+// semantics; a junction leads to its target.
+bool IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+  HANDLE folder = CreateFileW(Utf16(path).data(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(folder, &info);
+  CloseHandle(folder);
+  if (!known) return false;
+  identity.volumeSerial = info.dwVolumeSerialNumber;
+  identity.fileIndex = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
 }
 
 // ---- the file dialog

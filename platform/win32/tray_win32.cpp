@@ -7,6 +7,9 @@
 #include "platform/menus.h"
 #include "platform/tray.h"
 #include "platform/win32/backend_win32.h"
+#ifdef DESTOLO_TRACE
+#include "platform/win32/trace.h"
+#endif
 
 using namespace native::win32;
 
@@ -46,13 +49,52 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- tray
 
-Handle TrayCreate(TCoolTrayIcon& icon) {
+namespace {
+
+constexpr DWORD kAllowForWindow = 1;   // MSGFLT_ALLOW
+constexpr DWORD kAllowForProcess = 1;  // MSGFLT_ADD
+#ifdef MSGFLT_ALLOW
+static_assert(kAllowForWindow == MSGFLT_ALLOW && kAllowForProcess == MSGFLT_ADD);
+#endif
+
+// A program started as administrator receives no registered message from a
+// program of lower integrity, such as Explorer or a second start, unless it
+// lets it through ("ChangeWindowMessageFilterEx"). Windows 7 lets one window
+// through, Vista only the whole process; earlier Windows filter nothing.
+void LetThrough(HWND hwnd, UINT message, const char* name) {
+  using ForWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using ForProcess = BOOL(WINAPI*)(UINT, DWORD);
+  static const auto forWindow =
+      SystemFunction<ForWindow>("user32.dll", "ChangeWindowMessageFilterEx");
+  static const auto forProcess =
+      forWindow ? nullptr : SystemFunction<ForProcess>("user32.dll", "ChangeWindowMessageFilter");
+  BOOL done = FALSE;
+  if (forWindow) {
+    done = forWindow(hwnd, message, kAllowForWindow, nullptr);
+  } else if (forProcess) {
+    done = forProcess(message, kAllowForProcess);
+  }
+#ifdef DESTOLO_TRACE
+  const char* call = forWindow    ? "ChangeWindowMessageFilterEx"
+                     : forProcess ? "ChangeWindowMessageFilter"
+                                  : "no message filter";
+  trace::Line(std::string(call) + " " + name + (done ? " allowed" : " not allowed"));
+#else
+  (void)name;
+  (void)done;
+#endif
+}
+
+}  // namespace
+
+Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title) {
   Register(kTrayClass, TrayProc, CS_DBLCLKS);
   // A hidden top-level window, not a message-only one: those miss the
-  // "TaskbarCreated" broadcast. Named after the folder's mutex, so another
-  // start of the program from this folder finds it.
-  HWND hwnd = CreateWindowExA(0, kTrayClass, state.folderMutexName.c_str(), WS_POPUP, 0, 0, 0, 0,
-                              nullptr, nullptr, state.instance, nullptr);
+  // "TaskbarCreated" broadcast.
+  HWND hwnd = CreateWindowExA(0, kTrayClass, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              state.instance, nullptr);
+  LetThrough(hwnd, state.taskbarCreated, "TaskbarCreated");
+  LetThrough(hwnd, state.showRequest, "show request");
   state.trays[hwnd] = &icon;
   return hwnd;
 }

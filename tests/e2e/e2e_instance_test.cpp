@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
@@ -55,15 +57,31 @@ bool StartAndWaitForEnd(const std::string& path, DWORD timeoutMs, DWORD* exitCod
   return ended;
 }
 
-// The exe named as it is, or in other letters' case: the same folder.
-class SecondStart : public testing::TestWithParam<bool> {};
+// The exe named as it is, in other letters' case, or by its folder's short
+// (8.3) name, as some launchers and scheduled tasks name it: the same folder.
+struct SpellingCase {
+  const char* name;
+  std::string (*spell)(const std::string& path);
+};
+
+std::string AsItIs(const std::string& path) { return path; }
+
+std::string ShortPath(const std::string& path) {
+  char shortPath[MAX_PATH] = "";
+  const DWORD length = GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? shortPath : "";
+}
+
+class SecondStart : public testing::TestWithParam<SpellingCase> {};
 
 TEST_P(SecondStart, ShowsTheHiddenProgramInFrontAndEndsLeavingOneProcessAndOneIcon) {
   AppUnderTest app(QuietOptions());
   ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
   ASSERT_NO_FATAL_FAILURE(HideInTray(app));
   const std::string options = app.ReadFile("opzioni.ini");
-  const std::string exe = GetParam() ? Lower(app.Path(ExeName())) : app.Path(ExeName());
+  const std::string exe = GetParam().spell(app.Path(ExeName()));
+  ASSERT_FALSE(exe.empty());
+  std::printf("second start: %s\n", exe.c_str());
 
   DWORD exitCode = 1;
   ASSERT_TRUE(StartAndWaitForEnd(exe, 20000, &exitCode)) << "the second start went on running";
@@ -80,10 +98,36 @@ TEST_P(SecondStart, ShowsTheHiddenProgramInFrontAndEndsLeavingOneProcessAndOneIc
   EXPECT_EQ(app.ReadFile("opzioni.ini"), options);
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, SecondStart, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "NamedInOtherLetterCase" : "NamedAsItIs";
+const SpellingCase kSpellings[] = {
+    {"NamedAsItIs", AsItIs},
+    {"NamedInOtherLetterCase", [](const std::string& path) { return Lower(path); }},
+    {"NamedByItsShortPath",
+     [](const std::string& path) {
+       const std::string shortPath = ShortPath(path);
+       return shortPath != path ? shortPath : "";  // the folder has a long name
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(E2E, SecondStart, testing::ValuesIn(kSpellings),
+                         [](const testing::TestParamInfo<SpellingCase>& info) {
+                           return std::string(info.param.name);
                          });
+
+// A program started as administrator hears nothing from programs of lower
+// integrity unless it lets their messages through: Explorer's
+// "TaskbarCreated" and another start's request to show the window
+// ("ChangeWindowMessageFilterEx", learn.microsoft.com). Wine has no integrity
+// levels, so the test build's trace shows the calls.
+TEST(OnePerFolder, TrayWindowLetsTheShellAndASecondStartThrough) {
+  AppUnderTest::Options options = QuietOptions();
+  options.exePath = TracedExeUnderTest();
+  AppUnderTest app(options);
+  TraceReader trace(app, "MessageFilter");
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
+  EXPECT_EQ(trace.WaitLines(2, 10000),
+            (std::vector<std::string>{"ChangeWindowMessageFilterEx TaskbarCreated allowed",
+                                      "ChangeWindowMessageFilterEx show request allowed"}));
+}
 
 TEST(OnePerFolder, CopyInAnotherFolderRunsBesideIt) {
   AppUnderTest first(QuietOptions());

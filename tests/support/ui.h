@@ -29,4 +29,11 @@ void ClickTrayIcon();           // the left button on the program's tray icon
 // The right button on the tray icon opens its menu; the user chooses item.
 void ChooseFromTray(TMenuItem& item);
 
+// The taskbar starts anew and announces it ("TaskbarCreated") while the
+// program's next call to the notification area waits on the shell; then,
+// once that call is over: did the message reach the tray icon's window
+// inside it?
+void TaskbarCreatedDuringNextShellCall();
+bool TaskbarCreatedCameDuringShellCall();
+
 }  // namespace testui

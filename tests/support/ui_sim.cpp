@@ -41,4 +41,19 @@ void ChooseFromTray(TMenuItem& item) {
   sim::OnMenu(nullptr);
 }
 
+namespace {
+bool taskbarCreatedInCall = false;
+}
+
+void TaskbarCreatedDuringNextShellCall() {
+  taskbarCreatedInCall = false;
+  sim::DuringNextShellCall([] {
+    sim::SetShellRunning(false);
+    sim::SetShellRunning(true);
+    taskbarCreatedInCall = true;
+  });
+}
+
+bool TaskbarCreatedCameDuringShellCall() { return taskbarCreatedInCall; }
+
 }  // namespace testui

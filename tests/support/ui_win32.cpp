@@ -105,4 +105,45 @@ void ChooseFromTray(TMenuItem& item) {
   item.Click();
 }
 
+namespace {
+HANDLE announcer = nullptr;  // the thread that sends "TaskbarCreated"
+bool announced = false;      // its message reached the window
+bool waiting = false;        // it was still waiting when the call came
+}  // namespace
+
+// Another thread sends the message before the call and waits: this thread
+// takes it only when it next waits for messages, as it does in the shell
+// call, which sends to the taskbar's process.
+void TaskbarCreatedDuringNextShellCall() {
+  static const UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  static HWND tray;
+  tray = ThreadWindow("DestoloTrayIcon", false);
+  announced = false;
+  announcer = CreateThread(
+      nullptr, 0,
+      [](void*) -> DWORD {
+        DWORD_PTR result = 0;
+        announced =
+            SendMessageTimeoutA(tray, taskbarCreated, 0, 0, SMTO_NORMAL, 30000, &result) != 0;
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  for (int waited = 0; waited < 10000; ++waited) {
+    if (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) break;
+    Sleep(1);
+  }
+  waiting = WaitForSingleObject(announcer, 0) == WAIT_TIMEOUT;
+}
+
+bool TaskbarCreatedCameDuringShellCall() {
+  const bool done = WaitForSingleObject(announcer, 0) == WAIT_OBJECT_0;
+  while (MsgWaitForMultipleObjects(1, &announcer, FALSE, 30000, QS_SENDMESSAGE) ==
+         WAIT_OBJECT_0 + 1) {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // takes what was sent
+  }
+  CloseHandle(announcer);
+  return waiting && done && announced;
+}
+
 }  // namespace testui

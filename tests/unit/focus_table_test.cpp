@@ -1,7 +1,8 @@
 // Where the keyboard focus is and which window is active after what a user
 // does first: starting with and without warnings, a box over the window,
 // showing it from the tray, switching language, and tearing a window down,
-// also a group box before the focused field inside it.
+// also a group box before the focused field inside it, and a tray icon while
+// the taskbar starts anew.
 // The same table runs on the simulated backend and, under Wine, on the
 // Windows one, so the simulation cannot be kinder than Windows.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "app/unit1.h"
 #include "platform/sysutils.h"
+#include "platform/tray.h"
 #include "tests/support/language_file.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui.h"
@@ -283,6 +285,21 @@ TEST_F(Teardown, GroupBoxGoingBeforeItsFocusedFieldLeavesTheWindowNothingOfEithe
     delete form;
     Process();
   }
+}
+
+// The icon's removal waits on the shell, and meanwhile the icon's window
+// handles what other threads and processes send it ("SendMessage",
+// learn.microsoft.com): a taskbar that starts anew then announces itself to
+// an icon that is leaving, which must neither add itself again nor touch
+// what it has freed (the sanitizer build sees that).
+TEST_F(Teardown, TaskbarCreatedWhileTheIconLeavesFindsNothingToAdd) {
+  auto* icon = new TCoolTrayIcon(nullptr, "CoolTrayIcon1");
+  icon->Hint = "Destolo teardown";
+  icon->SetIconVisible(true);
+  Process();
+  testui::TaskbarCreatedDuringNextShellCall();
+  delete icon;
+  EXPECT_TRUE(testui::TaskbarCreatedCameDuringShellCall());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// One program per folder: a second start of the exe from the same folder
-// shows the running program's window and ends, leaving that program as it
-// was; a copy in another folder runs on its own.
+// One program per folder: a second start of the exe from the same folder,
+// by whatever path, shows the running program's window and ends, leaving
+// that program as it was; a copy in another folder runs on its own.
 //
 // Windows keeps the foreground from a program that has not got it: only the
 // process that has it, such as one the user has just started, may let another
@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "app/program_folder.h"
+#include "platform/sysutils.h"
+#include "tests/support/language_file.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -29,11 +32,14 @@ class OnePerFolderTest : public ProgramTest {
 
 // The user starts the exe at path; true when that process went on to run as
 // a program of its own.
-bool SecondStart(const std::string& path) {
+bool SecondStart(const std::string& path, bool elevated = false) {
   bool runs = false;
-  sim::RunAnotherProcess(path, [&] { runs = ClaimProgramFolder(); });
+  sim::RunAnotherProcess(
+      path, [&] { runs = ProgramFolderClaimed(); }, elevated);
   return runs;
 }
+
+const char kNotAnswering[] = "Destolo is already running from this folder, but it does not answer.";
 
 struct SameFolderCase {
   const char* name;
@@ -110,6 +116,7 @@ struct MomentCase {
   const char* name;
   std::function<void()> first;  // what the program of the folder does meanwhile
   bool secondRuns;
+  bool box;  // the second start says that the running program does not answer
 };
 
 void PrintTo(const MomentCase& c, std::ostream* os) { *os << c.name; }
@@ -125,6 +132,8 @@ TEST_P(MomentTest, SecondStartWaitsForTheRunningProgram) {
     EXPECT_TRUE(sim::IsVisible(*Form1));
     EXPECT_EQ(sim::ActiveForm(), Form1);
   }
+  EXPECT_EQ(BoxTexts(),
+            c.box ? std::vector<std::string>{kNotAnswering} : std::vector<std::string>{});
 }
 
 const MomentCase kMomentCases[] = {
@@ -139,7 +148,7 @@ const MomentCase kMomentCases[] = {
          Application->ShowMainForm();
        });
      },
-     false},
+     false, false},
     {"Ending",
      [] {
        Application->Initialize();
@@ -152,16 +161,119 @@ const MomentCase kMomentCases[] = {
        Form1 = nullptr;
        Application->Defer(sim::EndProgramProcess);
      },
-     true},
+     true, false},
     {"Hung",
      [] {
        Application->Initialize();
        ASSERT_TRUE(ClaimProgramFolder());
      },
-     false},
+     false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(OnePerFolder, MomentTest, ::testing::ValuesIn(kMomentCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Windows names a folder by many paths; the one program of a folder is the
+// one of the folder itself, its volume and its index there
+// ("GetFileInformationByHandle", learn.microsoft.com). A path of nearly 260
+// letters made a mutex name too long for Windows ("CreateMutexA").
+struct PathCase {
+  const char* name;
+  const char* first;   // the running program was started from there
+  const char* second;  // the same exe started again
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class AnotherPathTest : public OnePerFolderTest, public ::testing::WithParamInterface<PathCase> {
+ protected:
+  void SetUp() override {
+    OnePerFolderTest::SetUp();
+    sim::MakeDir(kLongNamed);
+    sim::Alias("S:", kLongNamed);  // subst S: "C:\Program Files (x86)\..."
+    sim::Alias("\\\\SERVER\\apps", "C:\\Program Files (x86)");  // a share of the computer's own
+    sim::Alias("N:", "\\\\SERVER\\apps");                       // a network drive mapped to it
+    sim::MakeJunction("C:\\Alarm", kLongNamed);
+  }
+  static constexpr const char* kLongNamed = "C:\\Program Files (x86)\\Destolo Alarm";
+};
+
+TEST_P(AnotherPathTest, LeavesOneProgram) {
+  const PathCase& c = GetParam();
+  const std::string folder = ExtractFilePath(c.first);
+  sim::WriteFile(folder + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
+  sim::WriteFile(folder + "opzioni.ini",
+                 "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
+  sim::SetProgramPath(c.first);
+  Start();
+  ASSERT_NE(Form1, nullptr);
+  Form1->NativeCloseRequest();
+
+  EXPECT_FALSE(SecondStart(c.second)) << "a second program runs";
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+  EXPECT_TRUE(sim::Boxes().empty());
+}
+
+// A folder path of 246 letters.
+const std::string kLongFolder =
+    "C:\\" + std::string(121, 'a') + "\\" + std::string(121, 'b') + "\\Destolo.exe";
+
+const PathCase kPathCases[] = {
+    {"ShortName", "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe",
+     "C:\\PROGRA~1\\DESTOL~1\\Destolo.exe"},
+    {"StartedByShortNameThenLongName", "C:\\PROGRA~1\\DESTOL~1\\Destolo.exe",
+     "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe"},
+    {"OtherLetterCase", "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe",
+     "c:\\PROGRAM files (X86)\\destolo alarm\\DESTOLO.EXE"},
+    {"SubstituteDrive", "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe", "S:\\Destolo.exe"},
+    {"NetworkPath", "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe",
+     "\\\\SERVER\\apps\\Destolo Alarm\\Destolo.exe"},
+    {"MappedDriveThenLocalPath", "N:\\Destolo Alarm\\Destolo.exe",
+     "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe"},
+    {"Junction", "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe", "C:\\Alarm\\Destolo.exe"},
+    {"LongFolderPath", kLongFolder.c_str(), kLongFolder.c_str()},
+};
+
+INSTANTIATE_TEST_SUITE_P(OnePerFolder, AnotherPathTest, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program started as administrator is of high integrity, the user's other
+// programs and the shell are not. Its folder's mutex then has a security that
+// lets them no access ("CreateMutexA" fails: access denied), which means that
+// it is held; and its window receives their registered messages only once it
+// lets them through ("ChangeWindowMessageFilterEx", learn.microsoft.com).
+TEST_F(OnePerFolderTest, StartsAsAdministratorOrNotLeaveOneProgram) {
+  const struct {
+    bool firstElevated, secondElevated;
+  } cases[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("first ") + (c.firstElevated ? "elevated" : "not") + ", second " +
+                 (c.secondElevated ? "elevated" : "not"));
+    Application->ReleaseForms();
+    SetUp();
+    sim::SetElevated(c.firstElevated);
+    Start();
+    Form1->NativeCloseRequest();
+
+    EXPECT_FALSE(SecondStart(kSameExe, c.secondElevated)) << "a second program runs";
+    EXPECT_TRUE(sim::IsVisible(*Form1)) << "the running program was not shown";
+    EXPECT_TRUE(sim::Boxes().empty());
+  }
+}
+
+// The running program's window is found, but what is posted to it fails
+// ("PostMessage": a full queue, or a message that UIPI blocks): the second
+// start must not end as if it had been shown.
+TEST_F(OnePerFolderTest, SecondStartThatCannotReachTheRunningProgramSaysSo) {
+  Start();
+  Form1->NativeCloseRequest();
+  sim::FillMessageQueue();
+
+  EXPECT_FALSE(SecondStart(kSameExe)) << "a second program runs";
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{kNotAnswering});
+  EXPECT_TRUE(sim::Boxes()[0].error);
+  EXPECT_EQ(sim::Boxes()[0].title, "Destolo 2.1");
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+}
 
 }  // namespace

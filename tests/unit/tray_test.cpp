@@ -201,21 +201,30 @@ TEST_F(TrayTest, ExitInsideAnOpenMessageBoxEndsTheProgram) {
   EXPECT_FALSE(sim::IsVisible(*Form1));
 }
 
+// Also for a program started as administrator: the shell, of lower
+// integrity, announces itself ("TaskbarCreated") to it only through the
+// window's message filter ("ChangeWindowMessageFilterEx", learn.microsoft.com).
 TEST_F(TrayTest, NewTaskbarBringsTheIconBack) {
-  sim::SetShellRunning(false);
-  Start();  // the icon cannot be added while no shell runs
-  EXPECT_FALSE(sim::TrayIconPresent());
-  sim::SetShellRunning(true);
-  EXPECT_TRUE(sim::TrayIconPresent());
-  EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
+  for (bool elevated : {false, true}) {
+    SCOPED_TRACE(elevated ? "started as administrator" : "started by the user");
+    Application->ReleaseForms();
+    SetUp();
+    sim::SetElevated(elevated);
+    sim::SetShellRunning(false);
+    Start();  // the icon cannot be added while no shell runs
+    EXPECT_FALSE(sim::TrayIconPresent());
+    sim::SetShellRunning(true);
+    EXPECT_TRUE(sim::TrayIconPresent());
+    EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
 
-  Form1->NativeCloseRequest();
-  sim::SetShellRunning(false);  // the shell restarts while the window is in the tray
-  sim::SetShellRunning(true);
-  ASSERT_TRUE(sim::TrayIconPresent());
-  EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
-  sim::ClickTray();
-  EXPECT_TRUE(sim::IsVisible(*Form1));
+    Form1->NativeCloseRequest();
+    sim::SetShellRunning(false);  // the shell restarts while the window is in the tray
+    sim::SetShellRunning(true);
+    ASSERT_TRUE(sim::TrayIconPresent());
+    EXPECT_EQ(sim::TrayHint(), "Destolo 2.1");
+    sim::ClickTray();
+    EXPECT_TRUE(sim::IsVisible(*Form1));
+  }
 }
 
 // At logon a program started from the Startup folder may run before the
