@@ -26,6 +26,7 @@ struct ControlRow {
   int maxLength = 0;
   bool enabled = true;
   bool visible = true;
+  const char* fitText = "";  // edits: the widest text they must show whole
 };
 
 // In creation order, which is also the stacking order within each parent.

@@ -31,6 +31,7 @@ TControl::~TControl() {
 
 void TControl::CreateNative() {
   handle_ = native::CreateWindowFor(*this, parent_ ? parent_->Handle() : nullptr, spec_);
+  if (TForm* form = Form()) form->Place(*this);  // the form itself places itself once made
 }
 
 TForm* TControl::Form() {
@@ -43,6 +44,13 @@ void TControl::SetCaption(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   native::SetText(handle_, text);
+  if (spec_.kind != native::Kind::Label) return;
+  if (TForm* form = Form()) form->Place(*this);  // a label grows to fit its caption
+}
+
+// Captions on the window's face, in the scheme's colours for it.
+native::Colors TControl::TextColors() const {
+  return {native::SysColor::ButtonText, native::SysColor::ButtonFace};
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -151,6 +159,12 @@ void TEdit::SetText(const std::string& text) {
   text_ = text;  // set first, so the native control's echo of the change is ignored
   native::SetText(Handle(), text);
   if (OnChange) OnChange(this);
+}
+
+// A disabled edit, which only shows a text, writes it in the scheme's grey.
+native::Colors TEdit::TextColors() const {
+  return {Enabled() ? native::SysColor::WindowText : native::SysColor::GrayText,
+          native::SysColor::Window};
 }
 
 void TEdit::NativeTextChanged(const std::string& text) {

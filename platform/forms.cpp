@@ -20,6 +20,61 @@ TForm::TForm(TComponent* owner, native::WindowSpec spec)
     : TWinControl(owner, nullptr, AsForm(std::move(spec)), 0, false),
       becomesMainForm_(!Application->MainForm()) {
   Application->forms_.push_back(this);
+  dpi_ = native::WindowDpi(Handle());
+  native::SetClientSize(Handle(), Scaled(Spec().width), Scaled(Spec().height));
+}
+
+int TForm::Scaled(int designed) const {
+  return (designed * dpi_ + native::kDefaultDpi / 2) / native::kDefaultDpi;
+}
+
+void TForm::Place(TControl& control) {
+  const native::WindowSpec& spec = control.Spec();
+  native::Handle window = control.Handle();
+  if (!window) return;
+  native::Rect bounds{Scaled(spec.left), Scaled(spec.top), Scaled(spec.width), Scaled(spec.height)};
+  if (spec.kind != native::Kind::MediaPlayer) {
+    native::SetFont(window, Spec().fontName, Scaled(Spec().fontHeight), spec.bold);
+  }
+  if (spec.kind == native::Kind::Label) {
+    // Grown when its caption needs more room, so a translation is never cut off.
+    bounds.width = std::max(bounds.width, native::TextWidth(window, control.Caption()));
+  } else if (!spec.fitText.empty()) {
+    FitText(control, bounds);
+  }
+  native::SetBounds(window, bounds);
+}
+
+// The edit's margins give way first, down to none; only where that is not
+// enough does it grow, and never over the next control on its line.
+void TForm::FitText(TControl& edit, native::Rect& bounds) {
+  const native::WindowSpec& spec = edit.Spec();
+  const int spare = bounds.width - native::EditBorders(edit.Handle()) -
+                    native::TextWidth(edit.Handle(), spec.fitText);
+  native::SetEditMargins(edit.Handle(), std::clamp(spare / 2, 0, Scaled(1)));
+  if (spare >= 0 || !edit.Parent()) return;
+  int right = edit.Parent()->Spec().width;
+  for (const TControl* other : edit.Parent()->Controls()) {
+    const native::WindowSpec& o = other->Spec();
+    const bool sameLine = o.top < spec.top + spec.height && spec.top < o.top + o.height;
+    if (other != &edit && sameLine && o.left >= spec.left + spec.width) right = std::min(right, o.left);
+  }
+  const int widest = Scaled(right - 4) - bounds.left;
+  bounds.width = std::max(bounds.width, std::min(bounds.width - spare, widest));
+}
+
+void TForm::PlaceControls(TWinControl& parent) {
+  for (TControl* control : parent.Controls()) {
+    Place(*control);
+    if (auto* inner = dynamic_cast<TWinControl*>(control)) PlaceControls(*inner);
+  }
+}
+
+void TForm::NativeDpiChanged(int dpi, const native::Rect& suggested) {
+  if (dpi <= 0 || destroying_) return;
+  dpi_ = dpi;
+  native::SetBounds(Handle(), suggested);
+  PlaceControls(*this);
 }
 
 TForm::~TForm() {
