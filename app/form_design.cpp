@@ -106,6 +106,7 @@ const native::WindowSpec kWindow = {
 }  // namespace
 
 std::span<const design::ControlRow> design::Controls() { return kControls; }
+const native::WindowSpec& design::Window() { return kWindow; }
 
 TForm1::TForm1(TComponent* owner) : TForm(owner, kWindow) {
   LoadDesign();

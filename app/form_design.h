@@ -31,5 +31,6 @@ struct ControlRow {
 
 // In creation order, which is also the stacking order within each parent.
 std::span<const ControlRow> Controls();
+const native::WindowSpec& Window();  // the window itself: place, client size, font
 
 }  // namespace design

@@ -44,8 +44,8 @@ void TControl::SetCaption(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   native::SetText(handle_, text);
-  if (spec_.kind != native::Kind::Label) return;
-  if (TForm* form = Form()) form->Place(*this);  // a label grows to fit its caption
+  if (spec_.kind == native::Kind::Form) return;
+  if (TForm* form = Form()) form->Place(*this);  // its caption may need more room
 }
 
 // Captions on the window's face, in the scheme's colours for it.

@@ -36,31 +36,45 @@ void TForm::Place(TControl& control) {
   if (spec.kind != native::Kind::MediaPlayer) {
     native::SetFont(window, Spec().fontName, Scaled(Spec().fontHeight), spec.bold);
   }
-  if (spec.kind == native::Kind::Label) {
-    // Grown when its caption needs more room, so a translation is never cut off.
-    bounds.width = std::max(bounds.width, native::TextWidth(window, control.Caption()));
-  } else if (!spec.fitText.empty()) {
-    FitText(control, bounds);
+  switch (spec.kind) {
+    case native::Kind::Label:  // grown as far as its caption needs: a translation is never cut
+      bounds.width = std::max(bounds.width, native::TextWidth(window, control.Caption()));
+      break;
+    case native::Kind::Button:  // the caption within the button's edges
+      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(8));
+      break;
+    case native::Kind::CheckBox:  // the caption beside the box
+      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(18));
+      break;
+    case native::Kind::Edit:
+      if (!spec.fitText.empty()) {
+        // Its margins give way first, down to none; only then does it grow.
+        const int spare =
+            bounds.width - native::EditBorders(window) - native::TextWidth(window, spec.fitText);
+        native::SetEditMargins(window, std::clamp(spare / 2, 0, Scaled(1)));
+        Widen(control, bounds, bounds.width - spare);
+      }
+      break;
+    default: break;
   }
   native::SetBounds(window, bounds);
 }
 
-// The edit's margins give way first, down to none; only where that is not
-// enough does it grow, and never over the next control on its line.
-void TForm::FitText(TControl& edit, native::Rect& bounds) {
-  const native::WindowSpec& spec = edit.Spec();
-  const int spare = bounds.width - native::EditBorders(edit.Handle()) -
-                    native::TextWidth(edit.Handle(), spec.fitText);
-  native::SetEditMargins(edit.Handle(), std::clamp(spare / 2, 0, Scaled(1)));
-  if (spare >= 0 || !edit.Parent()) return;
-  int right = edit.Parent()->Spec().width;
-  for (const TControl* other : edit.Parent()->Controls()) {
+// A text that the designed size cuts at this density widens its control,
+// never over the next control on its line.
+void TForm::Widen(TControl& control, native::Rect& bounds, int needed) {
+  if (needed <= bounds.width || !control.Parent()) return;
+  const native::WindowSpec& spec = control.Spec();
+  int right = control.Parent()->Spec().width;
+  for (const TControl* other : control.Parent()->Controls()) {
     const native::WindowSpec& o = other->Spec();
     const bool sameLine = o.top < spec.top + spec.height && spec.top < o.top + o.height;
-    if (other != &edit && sameLine && o.left >= spec.left + spec.width) right = std::min(right, o.left);
+    if (other != &control && sameLine && o.left >= spec.left + spec.width) {
+      right = std::min(right, o.left);
+    }
   }
   const int widest = Scaled(right - 4) - bounds.left;
-  bounds.width = std::max(bounds.width, std::min(bounds.width - spare, widest));
+  bounds.width = std::max(bounds.width, std::min(needed, widest));
 }
 
 void TForm::PlaceControls(TWinControl& parent) {

@@ -59,7 +59,8 @@ class TForm : public TWinControl {
   int Dpi() const { return dpi_; }
   int Scaled(int designed) const;
   // Lays a control out at the window's density: its designed place, size and
-  // font scaled; a label grown to its caption; an edit's text whole.
+  // font scaled; a label grown to its caption; a button's or check box's
+  // caption and an edit's widest text whole.
   void Place(TControl& control);
 
   // Native events.
@@ -80,7 +81,7 @@ class TForm : public TWinControl {
  private:
   std::vector<TWinControl*> TabList();
   void PlaceControls(TWinControl& parent);
-  void FitText(TControl& edit, native::Rect& bounds);
+  void Widen(TControl& control, native::Rect& bounds, int needed);
   int dpi_ = native::kDefaultDpi;
   bool destroying_ = false;
   bool becomesMainForm_ = false;  // created while there was no main window

@@ -57,10 +57,10 @@ struct WindowSpec {
   bool bold = false;
   bool enabled = true;
   bool visible = true;
-  int maxLength = 0;     // edits only; 0 means no limit
+  int maxLength = 0;      // edits only; 0 means no limit
   std::string fitText{};  // edits: a text that must show whole at every pixel density
-  std::string fontName;  // forms: the font of the window and its controls
-  int fontHeight = 0;    // forms: in pixels at 96 pixels per inch
+  std::string fontName;   // forms: the font of the window and its controls
+  int fontHeight = 0;     // forms: in pixels at 96 pixels per inch
 };
 
 // ---- windows and controls

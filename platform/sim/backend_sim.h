@@ -134,7 +134,7 @@ struct World {
   int foreground = kProgramProcess;
   bool foregroundAllowed = false;  // the program under test may take it
 
-  std::set<std::string> readOnly;  // by FileKey
+  std::set<std::string> readOnly;                 // by FileKey
   std::map<std::string, std::string> shortNames;  // by host path: the short name it was given
   std::set<char> withoutShortNames;               // drives whose volume keeps no short names
   bool platformNT = true;

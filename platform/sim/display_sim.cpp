@@ -18,11 +18,11 @@ int MulDiv(int number, int numerator, int denominator) {
 // Windows measures "Microsoft Sans Serif" (the metrics of "MS Sans Serif"
 // 8 pt), regular and bold. Other letters are as wide as a digit; other
 // heights scale.
-constexpr int kRegular[95] = {
-    3, 3, 5, 7, 6, 8, 6, 2, 3, 3, 4, 6, 3, 3, 3, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 3, 3,
-    6, 6, 6, 6, 11, 7, 7, 7, 8, 7, 6, 8, 8, 3, 5, 7, 6, 9, 8, 8, 7, 8, 8, 7, 7, 8, 7, 11,
-    7, 7, 7, 3, 5, 3, 6, 6, 3, 6, 6, 6, 6, 6, 3, 6, 6, 2, 2, 6, 2, 8, 6, 6, 6, 6, 3, 5,
-    3, 6, 6, 8, 5, 5, 5, 4, 2, 4, 7};
+constexpr int kRegular[95] = {3, 3, 5, 7, 6, 8, 6, 2, 3, 3, 4, 6, 3, 3,  3, 5, 6, 6,  6,
+                              6, 6, 6, 6, 6, 6, 6, 3, 3, 6, 6, 6, 6, 11, 7, 7, 7, 8,  7,
+                              6, 8, 8, 3, 5, 7, 6, 9, 8, 8, 7, 8, 8, 7,  7, 8, 7, 11, 7,
+                              7, 7, 3, 5, 3, 6, 6, 3, 6, 6, 6, 6, 6, 3,  6, 6, 2, 2,  6,
+                              2, 8, 6, 6, 6, 6, 3, 5, 3, 6, 6, 8, 5, 5,  5, 4, 2, 4,  7};
 constexpr int kDesignHeight = 11;
 
 int Advance(unsigned char c, bool bold) {
@@ -87,11 +87,14 @@ void SetClientSize(Handle form, int width, int height) {
   node->clientHeight = height;
 }
 
+// An edit given a font takes margins from its metrics (EM_SETMARGINS,
+// EC_USEFONTINFO): about half an average letter each side.
 void SetFont(Handle window, const std::string&, int pixelHeight, bool bold) {
-  if (sim::Node* node = FindNode(Id(window))) {
-    node->fontHeight = pixelHeight;
-    node->bold = bold;
-  }
+  sim::Node* node = FindNode(Id(window));
+  if (!node) return;
+  node->fontHeight = pixelHeight;
+  node->bold = bold;
+  if (node->kind == Kind::Edit) node->margins = (MulDiv(5, pixelHeight, kDesignHeight) + 1) / 2;
 }
 
 int TextWidth(Handle window, const std::string& text) {
@@ -139,8 +142,7 @@ void DragWindow(TForm& form, int left, int top) {
     return;
   }
   const native::Rect frame = FrameAt(newDpi);
-  const native::Rect suggested{left, top,
-                               MulDiv(node->clientWidth, newDpi, oldDpi) + frame.width,
+  const native::Rect suggested{left, top, MulDiv(node->clientWidth, newDpi, oldDpi) + frame.width,
                                MulDiv(node->clientHeight, newDpi, oldDpi) + frame.height};
   form.NativeDpiChanged(newDpi, suggested);
 }

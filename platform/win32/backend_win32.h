@@ -37,7 +37,7 @@ struct State {
   std::deque<std::function<void()>> deferred;
   HWND textBeingSet = nullptr;  // its change notice is our own: the component knows the text
   std::map<std::pair<int, bool>, HFONT> fonts;  // the window's face by pixel height and boldness
-  std::map<int, HICON> icons;  // the clock icon by size, loaded once
+  std::map<int, HICON> icons;                   // the clock icon by size, loaded once
   UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   // One program per folder: the folder's mutex, and its name, which is also
   // the title of the tray icons' windows, where another start finds them.
