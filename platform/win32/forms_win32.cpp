@@ -73,8 +73,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_DPICHANGED: {
+      // The caption's and the taskbar's icons at the new density's sizes.
+      const int dpi = LOWORD(wParam);
+      SendMessageA(hwnd, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(AppIcon(MetricForDpi(SM_CXSMICON, dpi))));
+      SendMessageA(hwnd, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(AppIcon(MetricForDpi(SM_CXICON, dpi))));
       const RECT& r = *reinterpret_cast<const RECT*>(lParam);
-      form->NativeDpiChanged(LOWORD(wParam), {r.left, r.top, r.right - r.left, r.bottom - r.top});
+      form->NativeDpiChanged(dpi, {r.left, r.top, r.right - r.left, r.bottom - r.top});
       return 0;
     }
     case WM_ACTIVATE:
