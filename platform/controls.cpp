@@ -31,7 +31,8 @@ TControl::~TControl() {
 
 void TControl::CreateNative() {
   handle_ = native::CreateWindowFor(*this, parent_ ? parent_->Handle() : nullptr, spec_);
-  if (TForm* form = Form()) form->Place(*this);  // the form itself places itself once made
+  // Laid out at its window's density; a form sizes itself once it is made.
+  if (TForm* form = Form()) form->Place(*this);
 }
 
 TForm* TControl::Form() {
