@@ -38,7 +38,10 @@ const design::ControlRow kControls[] = {
     {CONTROL(gbDestolo), .bounds = {0, 0, 213, 65}, .text = "Destolo", .tabOrder = 1},
     {CONTROL(lbOrario), .parent = "gbDestolo", .bounds = {32, 16, 28, 13}, .text = "Orario"},
     {CONTROL(lbAllarme), .parent = "gbDestolo", .bounds = {136, 16, 34, 13}, .text = "Allarme"},
-    {CONTROL(edtOrario), .parent = "gbDestolo", .bounds = {32, 32, 49, 21}, .enabled = false},
+    // The running time, two digits in each field at the most; the digits of
+    // the window's font are all one width.
+    {CONTROL(edtOrario), .parent = "gbDestolo", .bounds = {32, 32, 49, 21}, .enabled = false,
+     .fitText = "00:00:00"},
     {CONTROL(edtOra), .parent = "gbDestolo", .bounds = {136, 32, 20, 21}, .text = "0",
      .tabOrder = 1, .maxLength = 2},
     {CONTROL(edtMinuti), .parent = "gbDestolo", .bounds = {160, 32, 20, 21}, .text = "0",
@@ -84,6 +87,9 @@ const MenuRow kTrayMenu[] = {
 
 // Fixed border with system menu, minimise and close buttons; 213 x 164 is the
 // client area, the layout is made for 96 pixels per inch (8 pt is 11 pixels).
+// The face is TrueType, so the text is smooth at every density: the bitmap
+// "MS Sans Serif" of the first design has a few sizes only, and its
+// TrueType twin keeps its metrics.
 const native::WindowSpec kWindow = {
     .kind = native::Kind::Form,
     .className = "TForm1",
@@ -93,13 +99,14 @@ const native::WindowSpec kWindow = {
     .width = 213,
     .height = 164,
     .text = "Destolo 2.1",
-    .fontName = "MS Sans Serif",
+    .fontName = "Microsoft Sans Serif",
     .fontHeight = 11,
 };
 
 }  // namespace
 
 std::span<const design::ControlRow> design::Controls() { return kControls; }
+const native::WindowSpec& design::Window() { return kWindow; }
 
 TForm1::TForm1(TComponent* owner) : TForm(owner, kWindow) {
   LoadDesign();
@@ -120,6 +127,7 @@ void TForm1::LoadDesign() {
     spec.enabled = row.enabled;
     spec.visible = row.visible;
     spec.maxLength = row.maxLength;
+    spec.fitText = row.fitText;
     TWinControl* parent = row.parent ? containers.at(row.parent) : this;
     TControl* control = row.make(*this, parent, spec, row.tabOrder);
     if (auto* container = dynamic_cast<TWinControl*>(control)) containers[row.name] = container;

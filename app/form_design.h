@@ -26,9 +26,11 @@ struct ControlRow {
   int maxLength = 0;
   bool enabled = true;
   bool visible = true;
+  const char* fitText = "";  // edits: the widest text they must show whole
 };
 
 // In creation order, which is also the stacking order within each parent.
 std::span<const ControlRow> Controls();
+const native::WindowSpec& Window();  // the window itself: place, client size, font
 
 }  // namespace design

@@ -31,6 +31,8 @@ TControl::~TControl() {
 
 void TControl::CreateNative() {
   handle_ = native::CreateWindowFor(*this, parent_ ? parent_->Handle() : nullptr, spec_);
+  // Laid out at its window's density; a form sizes itself once it is made.
+  if (TForm* form = Form()) form->Place(*this);
 }
 
 TForm* TControl::Form() {
@@ -43,6 +45,13 @@ void TControl::SetCaption(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   native::SetText(handle_, text);
+  if (spec_.kind == native::Kind::Form) return;
+  if (TForm* form = Form()) form->Place(*this);  // its caption may need more room
+}
+
+// Captions on the window's face, in the scheme's colours for it.
+native::Colors TControl::TextColors() const {
+  return {native::SysColor::ButtonText, native::SysColor::ButtonFace};
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -151,6 +160,12 @@ void TEdit::SetText(const std::string& text) {
   text_ = text;  // set first, so the native control's echo of the change is ignored
   native::SetText(Handle(), text);
   if (OnChange) OnChange(this);
+}
+
+// A disabled edit, which only shows a text, writes it in the scheme's grey.
+native::Colors TEdit::TextColors() const {
+  return {Enabled() ? native::SysColor::WindowText : native::SysColor::GrayText,
+          native::SysColor::Window};
 }
 
 void TEdit::NativeTextChanged(const std::string& text) {

@@ -38,6 +38,8 @@ class TControl : public TComponent {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   virtual bool Visible() const { return spec_.visible; }
+  // The scheme's colours its text is drawn in, and behind it.
+  virtual native::Colors TextColors() const;
 
  protected:
   void CreateNative();
@@ -121,6 +123,7 @@ class TEdit : public TWinControl {
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
   int MaxLength() const { return Spec().maxLength; }
+  native::Colors TextColors() const override;
 
   TNotifyEvent OnChange;
   TKeyPressEvent OnKeyPress;

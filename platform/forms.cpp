@@ -20,6 +20,75 @@ TForm::TForm(TComponent* owner, native::WindowSpec spec)
     : TWinControl(owner, nullptr, AsForm(std::move(spec)), 0, false),
       becomesMainForm_(!Application->MainForm()) {
   Application->forms_.push_back(this);
+  dpi_ = native::WindowDpi(Handle());
+  native::SetClientSize(Handle(), Scaled(Spec().width), Scaled(Spec().height));
+}
+
+int TForm::Scaled(int designed) const {
+  return (designed * dpi_ + native::kDefaultDpi / 2) / native::kDefaultDpi;
+}
+
+void TForm::Place(TControl& control) {
+  const native::WindowSpec& spec = control.Spec();
+  native::Handle window = control.Handle();
+  if (!window) return;
+  native::Rect bounds{Scaled(spec.left), Scaled(spec.top), Scaled(spec.width), Scaled(spec.height)};
+  if (spec.kind != native::Kind::MediaPlayer) {
+    native::SetFont(window, Spec().fontName, Scaled(Spec().fontHeight), spec.bold);
+  }
+  switch (spec.kind) {
+    case native::Kind::Label:  // grown as far as its caption needs: a translation is never cut
+      bounds.width = std::max(bounds.width, native::TextWidth(window, control.Caption()));
+      break;
+    case native::Kind::Button:  // the caption within the button's edges
+      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(8));
+      break;
+    case native::Kind::CheckBox:  // the caption beside the box
+      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(18));
+      break;
+    case native::Kind::Edit:
+      if (!spec.fitText.empty()) {
+        // Its margins give way first, down to none; only then does it grow.
+        const int spare =
+            bounds.width - native::EditBorders(window) - native::TextWidth(window, spec.fitText);
+        native::SetEditMargins(window, std::clamp(spare / 2, 0, Scaled(1)));
+        Widen(control, bounds, bounds.width - spare);
+      }
+      break;
+    default: break;
+  }
+  native::SetBounds(window, bounds);
+}
+
+// A text that the designed size cuts at this density widens its control,
+// never over the next control on its line.
+void TForm::Widen(TControl& control, native::Rect& bounds, int needed) {
+  if (needed <= bounds.width || !control.Parent()) return;
+  const native::WindowSpec& spec = control.Spec();
+  int right = control.Parent()->Spec().width;
+  for (const TControl* other : control.Parent()->Controls()) {
+    const native::WindowSpec& o = other->Spec();
+    const bool sameLine = o.top < spec.top + spec.height && spec.top < o.top + o.height;
+    if (other != &control && sameLine && o.left >= spec.left + spec.width) {
+      right = std::min(right, o.left);
+    }
+  }
+  const int widest = Scaled(right - 4) - bounds.left;
+  bounds.width = std::max(bounds.width, std::min(needed, widest));
+}
+
+void TForm::PlaceControls(TWinControl& parent) {
+  for (TControl* control : parent.Controls()) {
+    Place(*control);
+    if (auto* inner = dynamic_cast<TWinControl*>(control)) PlaceControls(*inner);
+  }
+}
+
+void TForm::NativeDpiChanged(int dpi, const native::Rect& suggested) {
+  if (dpi <= 0 || destroying_) return;
+  dpi_ = dpi;
+  native::SetBounds(Handle(), suggested);
+  PlaceControls(*this);
 }
 
 TForm::~TForm() {

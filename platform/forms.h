@@ -54,7 +54,19 @@ class TForm : public TWinControl {
   // A control of this window is being destroyed: the window forgets it.
   void ControlDestroyed(TControl* control);
 
+  // The window's pixel density, and a designed length in pixels at it. The
+  // layout is designed for 96 pixels per inch.
+  int Dpi() const { return dpi_; }
+  int Scaled(int designed) const;
+  // Lays a control out at the window's density: its designed place, size and
+  // font scaled; a label grown to its caption; a button's or check box's
+  // caption and an edit's widest text whole.
+  void Place(TControl& control);
+
   // Native events.
+  // The window moved to a monitor of another density, or the density
+  // changed: it takes the rectangle Windows suggests and lays out again.
+  void NativeDpiChanged(int dpi, const native::Rect& suggested);
   void NativeCloseRequest();
   void NativeMinimizeRequest();
   void NativeActivated();  // the window became active, or its own window got the focus
@@ -68,6 +80,9 @@ class TForm : public TWinControl {
 
  private:
   std::vector<TWinControl*> TabList();
+  void PlaceControls(TWinControl& parent);
+  void Widen(TControl& control, native::Rect& bounds, int needed);
+  int dpi_ = native::kDefaultDpi;
   bool destroying_ = false;
   bool becomesMainForm_ = false;  // created while there was no main window
   bool showing_ = false;

@@ -39,6 +39,13 @@ constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
 constexpr uint32_t kSystemRequired = 0x1;          // ES_SYSTEM_REQUIRED
 constexpr uint32_t kDisplayRequired = 0x2;         // ES_DISPLAY_REQUIRED
 constexpr uint32_t kContinuous = 0x80000000;       // ES_CONTINUOUS
+constexpr int kDefaultDpi = 96;                    // USER_DEFAULT_SCREEN_DPI
+
+// The system colours the controls are drawn in, by their GetSysColor index.
+enum class SysColor { Window = 5, WindowText = 8, ButtonFace = 15, GrayText = 17, ButtonText = 18 };
+struct Colors {
+  SysColor text, back;
+};
 
 enum class Kind { Form, GroupBox, Label, Edit, CheckBox, Button, MediaPlayer };
 
@@ -52,12 +59,15 @@ struct WindowSpec {
   bool bold = false;
   bool enabled = true;
   bool visible = true;
-  int maxLength = 0;     // edits only; 0 means no limit
-  std::string fontName;  // forms: the font of the window and its controls
-  int fontHeight = 0;    // forms: in pixels at 96 pixels per inch
+  int maxLength = 0;      // edits only; 0 means no limit
+  std::string fitText{};  // edits: a text that must show whole at every pixel density
+  std::string fontName;   // forms: the font of the window and its controls
+  int fontHeight = 0;     // forms: in pixels at 96 pixels per inch
 };
 
 // ---- windows and controls
+// A native window is made at the place and size its spec gives; the component
+// layer then lays it out at its window's pixel density (SetBounds, SetFont).
 Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec);
 void DestroyNativeWindow(Handle window);
 void SetText(Handle window, const std::string& text);
@@ -66,6 +76,23 @@ void SetEnabled(Handle window, bool enabled);
 void FocusWindow(Handle window);
 void SelectAll(Handle edit);
 bool MouseButtonDown();  // is a mouse button held while the focus moves?
+
+// ---- layout, in pixels at the window's own density
+struct Rect {
+  int left, top, width, height;
+  bool operator==(const Rect&) const = default;
+};
+int WindowDpi(Handle form);  // pixels per inch of the monitor the window is on
+// A control's place in its parent's client area; a form's outer rectangle on
+// the screen.
+void SetBounds(Handle window, const Rect& bounds);
+// A form's client area, the window moved in as far as needed to stay whole on
+// its monitor's work area.
+void SetClientSize(Handle form, int width, int height);
+void SetFont(Handle window, const std::string& face, int pixelHeight, bool bold);
+int TextWidth(Handle window, const std::string& text);  // in the window's font
+int EditBorders(Handle edit);                           // left and right together
+void SetEditMargins(Handle edit, int pixels);           // left and right each
 
 enum class Show { Hide, Normal, Minimized };
 void ShowForm(Handle form, Show how);

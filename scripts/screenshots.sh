@@ -3,10 +3,14 @@
 #   scripts/screenshots.sh [Destolo.exe]    (default: build/win64/Destolo.exe)
 # - docs/destolo-<language>.png, one per shipped language (ASCII names:
 #   english, italiano, deutsch, francais, espanol), at 96 pixels per inch;
-# - docs/dpi-scaling.png, the English window at 96, 120, 144 and 192.
+# - docs/dpi-scaling.png, the English window at 96, 120, 144 and 192;
+# - docs/destolo-150.png, the English window at 150 % (144 pixels per inch);
+# - docs/destolo-high-contrast.png, the English window in a high-contrast
+#   scheme (light text on black, as Windows' "High Contrast Black").
 # Each picture starts the exe in a fresh folder with the Lang folder and an
 # options file naming the language and both files, so no warning shows, on a
-# fake clock at 7:30 in a virtual X display of its own.
+# fake clock at 23:58:40, so the running time is at its widest (two digits in
+# each field), in a virtual X display of its own.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -37,9 +41,22 @@ main_window() {
     xdotool search --onlyvisible --name '^Destolo 2\.1$' 2>/dev/null | head -1
 }
 
-# shoot LANGUAGE DPI PICTURE: the main window alone, frame included.
+# A high-contrast colour scheme in the prefix, for the pictures taken after
+# it. While high contrast is on, Windows draws the controls in the scheme's
+# colours, not a visual style's; Wine's style knows nothing of it, so it goes too.
+high_contrast() {
+    local pair
+    for pair in "ButtonFace=0 0 0" "ButtonText=255 255 255" "Window=0 0 0" \
+                "WindowText=255 255 255" "GrayText=63 242 63"; do
+        "$WINE64" reg add 'HKCU\Control Panel\Colors' /v "${pair%%=*}" /d "${pair#*=}" /f
+    done </dev/null >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' \
+        /v ThemeActive /d 0 /f </dev/null >/dev/null 2>&1
+}
+
+# shoot LANGUAGE DPI PICTURE [high-contrast]: the main window alone, frame included.
 shoot() {
-    local language=$1 dpi=$2 picture=$3 folder=$work/$1-$2
+    local language=$1 dpi=$2 picture=$3 folder=$work/$1-$2-${4:-default}
     mkdir -p "$folder"
     cp "$exe" "$folder/Destolo.exe"
     cp -r "$root/Lang" "$folder/Lang"
@@ -50,8 +67,9 @@ shoot() {
     wine_server_start
     "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
         </dev/null >/dev/null 2>&1
+    [ "${4:-}" = high-contrast ] && high_contrast
     FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
-        faketime '2026-12-17 07:30:00' "$WINE64" "$folder/Destolo.exe" </dev/null >/dev/null 2>&1 &
+        faketime '2026-12-17 23:58:40' "$WINE64" "$folder/Destolo.exe" </dev/null >/dev/null 2>&1 &
     app_pid=$!
     # Wait for the window, then let it draw itself and its clock.
     local window=
@@ -84,3 +102,6 @@ done
 montage "${shots[@]}" -tile 4x1 -geometry +12+12 -gravity north -background white \
     "$root/docs/dpi-scaling.png"
 echo "docs/dpi-scaling.png: $(identify -format '%wx%h' "$root/docs/dpi-scaling.png")"
+
+shoot English 144 "$root/docs/destolo-150.png"
+shoot English 96 "$root/docs/destolo-high-contrast.png" high-contrast

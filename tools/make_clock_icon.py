@@ -5,14 +5,16 @@ Usage: python3 tools/make_clock_icon.py app/res/clock.ico
 
 Standard library only. Each size is drawn separately (small sizes get bolder
 strokes and no tick marks), antialiased by 4x4 supersampling, and stored as
-32-bit BGRA: sizes up to 48 as DIB entries with an AND mask, 256 as PNG.
+32-bit BGRA: sizes up to 64 as DIB entries with an AND mask, 256 as PNG.
 """
 import math
 import struct
 import sys
 import zlib
 
-SIZES = (16, 20, 24, 32, 48, 256)
+# Every size Windows asks for between 100 and 200 %: small icons 16 to 32,
+# large ones 32 to 64; and 256 for Explorer.
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 SS = 4  # supersampling grid per pixel (SS x SS)
 
 RIM_OUTLINE = (0xB8, 0x5E, 0x00)

@@ -92,6 +92,13 @@ struct World {
   uint64_t order = 0;
 
   std::map<uintptr_t, Node> nodes;
+  std::vector<Monitor> monitors{{1920, 1080, 96}};
+  // The scheme: Windows 10's default colours.
+  std::map<native::SysColor, uint32_t> colors{{native::SysColor::Window, 0xFFFFFF},
+                                              {native::SysColor::WindowText, 0x000000},
+                                              {native::SysColor::ButtonFace, 0xF0F0F0},
+                                              {native::SysColor::GrayText, 0x6D6D6D},
+                                              {native::SysColor::ButtonText, 0x000000}};
   uintptr_t focus = 0;
   uintptr_t active = 0;                // the active top-level window: a form, a box or the tray's
   int openBoxes = 0;                   // modal boxes and dialogs open now

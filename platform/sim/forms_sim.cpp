@@ -146,6 +146,8 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   node.enabled = spec.enabled;
   node.visible = spec.visible;
   node.maxLength = spec.maxLength;
+  // Where designed; a form's size is that of its client area, for now.
+  node.bounds = {spec.left, spec.top, spec.width, spec.height};
   TheWorld().nodes[node.id] = node;
   return AsHandle(node.id);
 }

@@ -102,6 +102,13 @@ struct Node {
   int maxLength = 0;
   int selStart = 0, selLength = 0;  // edits; the caret is at selStart + selLength
   int broughtToFront = 0;           // forms
+  // A control: its place in its parent's client area; a form: its outer
+  // rectangle on the screen, and its client size.
+  native::Rect bounds{};
+  int clientWidth = 0, clientHeight = 0;
+  int fontHeight = 0;  // pixels; 0: the system font, never set
+  bool bold = false;
+  int margins = 0;  // edits: left and right each
 };
 const Node* NodeOf(const TControl& control);  // null once its window is gone
 // What the program holds of the system now: windows (the tray icons' own
@@ -114,6 +121,28 @@ struct Holdings {
 };
 Holdings Held();
 TControl* Find(const std::string& name);  // the first live window of that name
+
+// ---- monitors, pixel densities and colours
+// Side by side from the left, each with its pixel density; the first one is
+// the primary and holds the windows when they are made. Default: one
+// 1920 x 1080 monitor at 96 pixels per inch.
+struct Monitor {
+  int width, height, dpi;
+};
+void SetMonitors(const std::vector<Monitor>& monitors);
+// The user drags the window so that its outer top-left corner lands at
+// (left, top) on the screen. Windows moves it there; when the monitor now
+// under its centre has another density, it sends it WM_DPICHANGED instead,
+// suggesting that place with a size scaled for the new density.
+void DragWindow(TForm& form, int left, int top);
+// The colour scheme: the RGB value (0x00BBGGRR) of a system colour.
+void SetSysColor(native::SysColor color, uint32_t rgb);
+uint32_t SysColor(native::SysColor color);
+// The width of a text in a window's font, as the sim draws it.
+int TextWidthIn(const TControl& control, const std::string& text);
+// How wide a form's frame is at a density: left and right together, and how
+// high: caption and borders together.
+native::Rect FrameAt(int dpi);
 
 // ---- the scripted user
 // A mouse click: the window is activated, the control takes the focus if it

@@ -31,9 +31,8 @@ struct State {
   UINT_PTR nextTimerId = 1;
   std::deque<std::function<void()>> deferred;
   HWND textBeingSet = nullptr;  // its change notice is our own: the component knows the text
-  HFONT regularFont = nullptr;
-  HFONT boldFont = nullptr;
-  std::map<int, HICON> icons;  // the clock icon by size, loaded once
+  std::map<std::pair<int, bool>, HFONT> fonts;  // the window's face by pixel height and boldness
+  std::map<int, HICON> icons;                   // the clock icon by size, loaded once
   UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   HANDLE folderMutex = nullptr;  // one program per folder
   UINT showRequest = RegisterWindowMessageA("Destolo: show the window");
@@ -41,6 +40,9 @@ struct State {
 extern State state;
 
 constexpr char kTrayClass[] = "DestoloTrayIcon";  // the tray icons' hidden windows
+// The main window's frame: fixed size, with system menu, minimise and close.
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 Window* Find(HWND hwnd);
 
@@ -63,6 +65,11 @@ Function SystemFunction(const char* library, const char* name) {
 }
 
 HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole run
+// The pixel density of the monitor a window is on (GetDpiForWindow where
+// Windows has it, else the system's), and a system metric at a density
+// (display_win32.cpp).
+int DpiOf(HWND hwnd);
+int MetricForDpi(int index, int dpi);
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
 HWND Utility();  // receives the timers and wakes the loop for deferred calls (timer_win32.cpp)
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player

@@ -18,6 +18,13 @@ using namespace native::win32;
 namespace native {
 namespace {
 
+static_assert(static_cast<int>(SysColor::Window) == COLOR_WINDOW &&
+              static_cast<int>(SysColor::WindowText) == COLOR_WINDOWTEXT &&
+              static_cast<int>(SysColor::ButtonFace) == COLOR_BTNFACE &&
+              static_cast<int>(SysColor::GrayText) == COLOR_GRAYTEXT &&
+              static_cast<int>(SysColor::ButtonText) == COLOR_BTNTEXT);
+static_assert(kDefaultDpi == USER_DEFAULT_SCREEN_DPI);
+
 constexpr char kNameProperty[] = "VclName";  // lets tests and tools find a control by name
 
 std::string TextOf(HWND hwnd) {
@@ -28,7 +35,17 @@ std::string TextOf(HWND hwnd) {
 
 // ---- window procedures
 
+// Windows 10 1607 scales a window's frame and caption with its monitor's
+// density only when asked; later versions do it for every per-monitor (v2)
+// window by themselves.
+void EnableFrameScaling(HWND hwnd) {
+  static auto* enable = reinterpret_cast<BOOL(WINAPI*)(HWND)>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "EnableNonClientDpiScaling")));
+  if (enable) enable(hwnd);
+}
+
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) EnableFrameScaling(hwnd);
   if (msg == WM_NCDESTROY) state.windows.erase(hwnd);
   auto* form = Component<TForm>(hwnd);
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -43,16 +60,28 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      Window* child = Find(reinterpret_cast<HWND>(lParam));
-      if (child && child->kind == Kind::Edit) {  // the disabled clock display
-        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+      // Every caption in the scheme's colours: a high-contrast scheme's text
+      // is light on a dark face, and the DC's own text colour is black.
+      if (auto* control = Component<TControl>(reinterpret_cast<HWND>(lParam))) {
+        const Colors colors = control->TextColors();
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(static_cast<int>(colors.text)));
+        SetBkColor(dc, GetSysColor(static_cast<int>(colors.back)));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(static_cast<int>(colors.back)));
       }
-      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      break;
+    case WM_DPICHANGED: {
+      // The caption's and the taskbar's icons at the new density's sizes.
+      const int dpi = LOWORD(wParam);
+      SendMessageA(hwnd, WM_SETICON, ICON_SMALL,
+                   reinterpret_cast<LPARAM>(AppIcon(MetricForDpi(SM_CXSMICON, dpi))));
+      SendMessageA(hwnd, WM_SETICON, ICON_BIG,
+                   reinterpret_cast<LPARAM>(AppIcon(MetricForDpi(SM_CXICON, dpi))));
+      const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+      form->NativeDpiChanged(dpi, {r.left, r.top, r.right - r.left, r.bottom - r.top});
+      return 0;
     }
     case WM_ACTIVATE:
       // The window puts the focus back into its control itself; only when it
@@ -149,62 +178,20 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
   return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
-// The layout is designed for 96 pixels per inch; at other densities every
-// position, size and font grows with it, so nothing is clipped or blurred.
-int Scaled(int designed) {
-  static const int dpi = [] {
-    HDC screen = GetDC(nullptr);
-    int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return pixelsPerInch;
-  }();
-  return MulDiv(designed, dpi, 96);
-}
-
-void MakeFonts(const WindowSpec& form) {
-  if (state.regularFont) return;
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);  // the visual-style controls the manifest asks for
-  auto make = [&](int weight) {
-    return CreateFontA(-Scaled(form.fontHeight), 0, 0, 0, weight, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, form.fontName.c_str());
-  };
-  state.regularFont = make(FW_NORMAL);
-  state.boldFont = make(FW_BOLD);
-}
-
+// Made at its designed place and size; the component then sizes it at the
+// density of the monitor it is on (SetClientSize).
 HWND CreateForm(const WindowSpec& spec) {
-  MakeFonts(spec);
+  static const bool controlsReady = [] {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    return InitCommonControlsEx(&controls);  // the visual-style controls the manifest asks for
+  }();
+  (void)controlsReady;
   Register(spec.className.c_str(), FormProc);
-  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  RECT outer{0, 0, Scaled(spec.width), Scaled(spec.height)};
-  AdjustWindowRectEx(&outer, style, FALSE, 0);
-  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  // Where designed, but moved in as far as needed to stay whole on the screen.
-  RECT work;
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const int left = std::max<int>(work.left, std::min<int>(spec.left, work.right - width));
-  const int top = std::max<int>(work.top, std::min<int>(spec.top, work.bottom - height));
-  return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), style, left, top, width,
-                         height, nullptr, nullptr, state.instance, nullptr);
-}
-
-// A label keeps its designed size, but grows when its caption needs more
-// room, so a translated caption is never cut off.
-void GrowToFit(HWND label, const std::string& text) {
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
-  SIZE needed{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
-  RECT now;
-  GetClientRect(label, &now);
-  if (needed.cx > now.right) {
-    SetWindowPos(label, nullptr, 0, 0, needed.cx, now.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  RECT outer{0, 0, spec.width, spec.height};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  return CreateWindowExA(0, spec.className.c_str(), spec.text.c_str(), kFormStyle, spec.left,
+                         spec.top, outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                         nullptr, state.instance, nullptr);
 }
 
 HWND CreateChild(HWND parent, const WindowSpec& spec) {
@@ -232,11 +219,8 @@ HWND CreateChild(HWND parent, const WindowSpec& spec) {
   }
   if (spec.visible) style |= WS_VISIBLE;
   if (!spec.enabled) style |= WS_DISABLED;
-  HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, Scaled(spec.left),
-                              Scaled(spec.top), Scaled(spec.width), Scaled(spec.height), parent,
-                              nullptr, state.instance, nullptr);
-  SendMessageA(hwnd, WM_SETFONT,
-               reinterpret_cast<WPARAM>(spec.bold ? state.boldFont : state.regularFont), 0);
+  HWND hwnd = CreateWindowExA(exStyle, cls, spec.text.c_str(), style, spec.left, spec.top,
+                              spec.width, spec.height, parent, nullptr, state.instance, nullptr);
   if (spec.kind == Kind::Edit && spec.maxLength > 0)
     SendMessageA(hwnd, EM_LIMITTEXT, spec.maxLength, 0);
   return hwnd;
@@ -254,7 +238,6 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
     SetWindowSubclass(hwnd, ControlProc, 0, 0);
   }
-  if (spec.kind == Kind::Label) GrowToFit(hwnd, spec.text);
   SetPropA(hwnd, kNameProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
   return hwnd;
@@ -276,8 +259,6 @@ void SetText(Handle window, const std::string& text) {
   state.textBeingSet = hwnd;
   SetWindowTextA(hwnd, text.c_str());
   state.textBeingSet = nullptr;
-  Window* found = Find(hwnd);
-  if (found && found->kind == Kind::Label) GrowToFit(hwnd, text);
 }
 
 void SetChecked(Handle window, bool checked) {

@@ -113,7 +113,9 @@ bool TrayShow(Handle tray, const std::string& hint) {
   NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kTrayCallback;
-  data.hIcon = AppIcon(GetSystemMetrics(SM_CXSMICON));
+  // The small-icon size at the density of the primary monitor, where the
+  // hidden window lies and the taskbar usually is.
+  data.hIcon = AppIcon(MetricForDpi(SM_CXSMICON, DpiOf(static_cast<HWND>(tray))));
   lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
   return Shell_NotifyIconA(NIM_MODIFY, &data) || Shell_NotifyIconA(NIM_ADD, &data);
 }

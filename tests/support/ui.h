@@ -8,6 +8,7 @@
 #include "platform/native.h"
 
 class TControl;
+class TEdit;
 class TForm;
 class TMenuItem;
 
@@ -35,5 +36,28 @@ void ChooseFromTray(TMenuItem& item);
 // inside it?
 void TaskbarCreatedDuringNextShellCall();
 bool TaskbarCreatedCameDuringShellCall();
+
+// ---- the screen: pixel densities and colours
+// The window moves to a monitor of this density: Windows sends it
+// WM_DPICHANGED, suggesting its place with a size scaled for the density.
+void MoveToDensity(TForm& form, int dpi);
+// A control's place in its parent's client area; a form's client area.
+native::Rect BoundsOf(TControl& control);
+int TextWidthIn(TControl& control, const std::string& text);  // in the control's own font
+// Where an edit's text ends, and where the room for it ends (its margin
+// taken off), in its client area.
+struct TextSpan {
+  int end, room;
+};
+TextSpan TextSpanOf(TEdit& edit);
+// The colour scheme: a system colour's RGB value (0x00BBGGRR), until
+// RestoreScheme.
+void SetSchemeColor(native::SysColor color, uint32_t rgb);
+void RestoreScheme();
+// The colours a control's caption is drawn in, and behind it.
+struct Drawn {
+  uint32_t text, back;
+};
+Drawn DrawnColors(TControl& control);
 
 }  // namespace testui

@@ -57,3 +57,45 @@ void TaskbarCreatedDuringNextShellCall() {
 bool TaskbarCreatedCameDuringShellCall() { return taskbarCreatedInCall; }
 
 }  // namespace testui
+
+namespace testui {
+
+void MoveToDensity(TForm& form, int dpi) {
+  const int width = 1920;
+  const sim::Node* node = sim::NodeOf(form);
+  if (!node) return;
+  // Two monitors side by side: the first at 96, the second at the density.
+  if (dpi != native::kDefaultDpi)
+    sim::SetMonitors({{width, 1080, native::kDefaultDpi}, {width, 1080, dpi}});
+  const int left = node->bounds.left % width;
+  sim::DragWindow(form, dpi == native::kDefaultDpi ? left : width + left, node->bounds.top);
+}
+
+native::Rect BoundsOf(TControl& control) {
+  const sim::Node* node = sim::NodeOf(control);
+  if (!node) return {};
+  if (!node->parent) return {0, 0, node->clientWidth, node->clientHeight};
+  return node->bounds;
+}
+
+int TextWidthIn(TControl& control, const std::string& text) {
+  return sim::TextWidthIn(control, text);
+}
+
+TextSpan TextSpanOf(TEdit& edit) {
+  const sim::Node* node = sim::NodeOf(edit);
+  if (!node) return {};
+  const int client = node->bounds.width - native::EditBorders(edit.Handle());
+  return {node->margins + sim::TextWidthIn(edit, edit.Text()), client - node->margins};
+}
+
+void SetSchemeColor(native::SysColor color, uint32_t rgb) { sim::SetSysColor(color, rgb); }
+void RestoreScheme() {}  // the next fresh machine has the default scheme
+
+// The parent's colour handler chooses them, as Windows asks it (WM_CTLCOLOR*).
+Drawn DrawnColors(TControl& control) {
+  const native::Colors colors = control.TextColors();
+  return {sim::SysColor(colors.text), sim::SysColor(colors.back)};
+}
+
+}  // namespace testui

@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/forms.h"
@@ -144,6 +146,97 @@ bool TaskbarCreatedCameDuringShellCall() {
   }
   CloseHandle(announcer);
   return waiting && done && announced;
+}
+
+}  // namespace testui
+
+namespace testui {
+
+namespace {
+std::vector<std::pair<int, COLORREF>> schemeBefore;  // the colours SetSchemeColor replaced
+}
+
+// What Windows does as the window crosses to a monitor of another density
+// ("WM_DPICHANGED"): the suggested rectangle keeps the window's place and
+// scales its client area.
+void MoveToDensity(TForm& form, int dpi) {
+  HWND hwnd = static_cast<HWND>(form.Handle());
+  RECT outer, client;
+  GetWindowRect(hwnd, &outer);
+  GetClientRect(hwnd, &client);
+  // Wine draws every frame at the system's density, so the frame is the one
+  // the window has now.
+  const int frameWidth = (outer.right - outer.left) - client.right;
+  const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+  RECT suggested{outer.left, outer.top,
+                 outer.left + MulDiv(client.right, dpi, form.Dpi()) + frameWidth,
+                 outer.top + MulDiv(client.bottom, dpi, form.Dpi()) + frameHeight};
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+native::Rect BoundsOf(TControl& control) {
+  HWND hwnd = static_cast<HWND>(control.Handle());
+  RECT r;
+  if (!control.Parent()) {
+    GetClientRect(hwnd, &r);
+  } else {
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+  }
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+int TextWidthIn(TControl& control, const std::string& text) {
+  HWND hwnd = static_cast<HWND>(control.Handle());
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return size.cx;
+}
+
+// Measured as Windows laid the text out: the last character is as wide as
+// the one before it (the digits of a time).
+TextSpan TextSpanOf(TEdit& edit) {
+  HWND hwnd = static_cast<HWND>(edit.Handle());
+  const int length = GetWindowTextLengthA(hwnd);
+  const int last = static_cast<short>(LOWORD(SendMessageA(hwnd, EM_POSFROMCHAR, length - 1, 0)));
+  const int before = static_cast<short>(LOWORD(SendMessageA(hwnd, EM_POSFROMCHAR, length - 2, 0)));
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const int rightMargin = HIWORD(SendMessageA(hwnd, EM_GETMARGINS, 0, 0));
+  return {last + (last - before), client.right - rightMargin};
+}
+
+void SetSchemeColor(native::SysColor color, uint32_t rgb) {
+  const int index = static_cast<int>(color);
+  schemeBefore.emplace_back(index, GetSysColor(index));
+  const COLORREF value = rgb;
+  SetSysColors(1, &index, &value);
+}
+
+void RestoreScheme() {
+  for (auto it = schemeBefore.rbegin(); it != schemeBefore.rend(); ++it) {
+    SetSysColors(1, &it->first, &it->second);
+  }
+  schemeBefore.clear();
+}
+
+// Asks the parent, with the message the control sends before it draws its
+// text (WM_CTLCOLORSTATIC for labels, check boxes, group boxes and a
+// disabled edit; WM_CTLCOLOREDIT for an edit; WM_CTLCOLORBTN for a button).
+Drawn DrawnColors(TControl& control) {
+  HWND hwnd = static_cast<HWND>(control.Handle());
+  UINT msg = WM_CTLCOLORSTATIC;
+  if (control.Spec().kind == native::Kind::Button) msg = WM_CTLCOLORBTN;
+  if (control.Spec().kind == native::Kind::Edit && control.Enabled()) msg = WM_CTLCOLOREDIT;
+  HDC dc = GetDC(hwnd);
+  SendMessageA(GetParent(hwnd), msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+  const Drawn drawn{GetTextColor(dc), GetBkColor(dc)};
+  ReleaseDC(hwnd, dc);
+  return drawn;
 }
 
 }  // namespace testui

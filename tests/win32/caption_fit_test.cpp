@@ -1,6 +1,6 @@
 // Every caption of every shipped language fits its control at the designed
-// size, measured with the window's real font ("MS Sans Serif", 8 pt at 96
-// pixels per inch) as Windows draws it.
+// size, at every pixel density from 100 to 200 %, measured with the window's
+// real font as Windows draws it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -27,27 +27,34 @@ const design::ControlRow& DesignOf(std::string_view name) {
   throw std::runtime_error("no control " + std::string(name));
 }
 
+// The right edge a control may grow to: the next control on its line, or its
+// group's edge, less a gap of 4.
+int RightLimit(const design::ControlRow& row) {
+  int right = DesignOf(row.parent).bounds.width - 4;
+  for (const design::ControlRow& other : design::Controls()) {
+    const bool sameLine = other.bounds.top < row.bounds.top + row.bounds.height &&
+                          row.bounds.top < other.bounds.top + other.bounds.height;
+    if (other.parent && std::string_view(other.parent) == row.parent && sameLine &&
+        other.bounds.left >= row.bounds.left + row.bounds.width) {
+      right = std::min(right, other.bounds.left - 4);
+    }
+  }
+  return right;
+}
+
 // The width a caption may take. A label grows with its caption, up to the
 // next control on its line less a gap of 4, or up to its group's edge less
-// 8; any other control keeps its designed width less what it needs for
-// itself, known by the type prefix of its name: group indent, button edge,
-// check glyph.
+// 8; a button or check box may grow as far, less what it needs for itself
+// (its edges, its box); a group box keeps its width, less its indent.
 int Room(const design::ControlRow& row) {
   const std::string_view name = row.name;
-  if (name.starts_with("lb")) {
-    int right = DesignOf(row.parent).bounds.width - 8;
-    for (const design::ControlRow& other : design::Controls()) {
-      if (other.parent && std::string_view(other.parent) == row.parent &&
-          other.bounds.top == row.bounds.top && other.bounds.left > row.bounds.left) {
-        right = std::min(right, other.bounds.left - 4);
-      }
-    }
-    return right - row.bounds.left;
-  }
-  const std::pair<const char*, int> frames[] = {{"gb", 16}, {"btn", 8}, {"cb", 18}};
-  for (auto [prefix, frame] : frames) {
-    if (name.starts_with(prefix)) return row.bounds.width - frame;
-  }
+  if (name.starts_with("gb")) return row.bounds.width - 16;
+  if (name.starts_with("lb"))
+    return std::min(RightLimit(row), DesignOf(row.parent).bounds.width - 8) - row.bounds.left;
+  const int widest =
+      std::max(row.bounds.left + row.bounds.width, RightLimit(row)) - row.bounds.left;
+  if (name.starts_with("btn")) return widest - 8;
+  if (name.starts_with("cb")) return widest - 18;
   throw std::runtime_error("no frame for " + std::string(name));
 }
 
@@ -59,10 +66,11 @@ std::string LangFolder() {
   return folder + "\\";
 }
 
-int TextWidth(HDC dc, bool bold, const std::string& text) {
-  HFONT font = CreateFontA(-11, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+int TextWidth(HDC dc, int dpi, bool bold, const std::string& text) {
+  const native::WindowSpec& window = design::Window();
+  HFONT font = CreateFontA(-MulDiv(window.fontHeight, dpi, 96), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
+                           FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, window.fontName.c_str());
   HGDIOBJ old = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -71,7 +79,7 @@ int TextWidth(HDC dc, bool bold, const std::string& text) {
   return size.cx;
 }
 
-TEST(CaptionFit, EveryShippedCaptionFitsItsControl) {
+TEST(CaptionFit, EveryShippedCaptionFitsItsControlAtEveryDensity) {
   const std::vector<std::string> files = native::FindFiles(LangFolder() + "*.ini");
   ASSERT_GE(files.size(), 5u);
   HDC dc = CreateCompatibleDC(nullptr);
@@ -83,8 +91,11 @@ TEST(CaptionFit, EveryShippedCaptionFitsItsControl) {
                                (LangFolder() + file).c_str());
       const bool group = IsGroup(entry.component);
       const std::string text = group ? " " + std::string(value) + " " : value;
-      EXPECT_LE(TextWidth(dc, group, text), Room(DesignOf(entry.component)))
-          << file << " " << entry.key << " \"" << text << "\"";
+      const int room = Room(DesignOf(entry.component));
+      for (int dpi : {96, 120, 144, 192}) {
+        EXPECT_LE(TextWidth(dc, dpi, group, text), MulDiv(room, dpi, 96))
+            << file << " " << entry.key << " \"" << text << "\" at " << dpi;
+      }
     }
   }
   DeleteDC(dc);

@@ -1,0 +1,107 @@
+// The Windows half of the window's layout at its pixel density: the density
+// of the monitor a window is on, places and sizes, fonts, and measuring text.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/backend_win32.h"
+
+namespace native::win32 {
+
+namespace {
+// A call of newer Windows, found at run time; null where Windows lacks it.
+template <class F>
+F* UserCall(const char* name) {
+  return reinterpret_cast<F*>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+}  // namespace
+
+int DpiOf(HWND hwnd) {
+  static auto* getDpiForWindow = UserCall<UINT WINAPI(HWND)>("GetDpiForWindow");  // Windows 10 1607
+  if (getDpiForWindow && hwnd) {
+    if (UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int MetricForDpi(int index, int dpi) {
+  static auto* forDpi = UserCall<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+  return forDpi ? forDpi(index, dpi) : GetSystemMetrics(index);
+}
+
+}  // namespace native::win32
+
+using namespace native::win32;
+
+namespace native {
+
+int WindowDpi(Handle form) { return DpiOf(static_cast<HWND>(form)); }
+
+void SetBounds(Handle window, const Rect& r) {
+  SetWindowPos(static_cast<HWND>(window), nullptr, r.left, r.top, r.width, r.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetClientSize(Handle form, int width, int height) {
+  HWND hwnd = static_cast<HWND>(form);
+  static auto* adjustForDpi =
+      UserCall<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT outer{0, 0, width, height};
+  if (adjustForDpi) {
+    adjustForDpi(&outer, kFormStyle, FALSE, 0, DpiOf(hwnd));
+  } else {
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  }
+  const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+  // Where it is, but moved in as far as needed to stay whole on its monitor.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  RECT now;
+  GetWindowRect(hwnd, &now);
+  const int left = std::max<int>(work.left, std::min<int>(now.left, work.right - outerWidth));
+  const int top = std::max<int>(work.top, std::min<int>(now.top, work.bottom - outerHeight));
+  SetWindowPos(hwnd, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// One font of each height and weight for the whole run: a window moved
+// between monitors uses two or three.
+void SetFont(Handle window, const std::string& face, int pixelHeight, bool bold) {
+  HFONT& font = state.fonts[{pixelHeight, bold}];
+  if (!font) {
+    font = CreateFontA(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+  }
+  SendMessageA(static_cast<HWND>(window), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+int TextWidth(Handle window, const std::string& text) {
+  HWND hwnd = static_cast<HWND>(window);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return size.cx;
+}
+
+int EditBorders(Handle edit) {
+  RECT outer, client;
+  GetWindowRect(static_cast<HWND>(edit), &outer);
+  GetClientRect(static_cast<HWND>(edit), &client);
+  return (outer.right - outer.left) - client.right;
+}
+
+void SetEditMargins(Handle edit, int pixels) {
+  SendMessageA(static_cast<HWND>(edit), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+               MAKELONG(pixels, pixels));
+}
+
+}  // namespace native
