@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lang/language_keys.h"
+#include "platform/inifiles.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
