@@ -14,23 +14,17 @@ const char kSoundFilter[] =
     "Tutti file|*.*";
 }  // namespace
 
-void TForm1::SaveOption(const char* key, const std::string& value) {
-  Ini = std::make_unique<TIniFile>(options::Path());
-  Ini->WriteString(options::kSection, key, value);
-  Ini.reset();
-}
-
 void TForm1::btnProgClick(TObject*) {
   native::SetCurrentDir(ProgramFolder());  // a failure is of no consequence
   OpenDialog1->Filter = kProgramFilter;
   OpenDialog1->InitialDir = GetCurrentDir();
   if (OpenDialog1->Execute()) SoftwareFile = OpenDialog1->FileName;
-  SaveOption(options::kSoftwareFile, SoftwareFile);
+  options::Save(options::kSoftwareFile, SoftwareFile);
 }
 
 void TForm1::btnSuonoClick(TObject*) {
   OpenDialog1->Filter = kSoundFilter;
   OpenDialog1->InitialDir = GetCurrentDir();  // wherever the last dialog left it
   if (OpenDialog1->Execute()) SoundFile = OpenDialog1->FileName;
-  SaveOption(options::kSoundFile, SoundFile);
+  options::Save(options::kSoundFile, SoundFile);
 }

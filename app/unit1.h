@@ -8,7 +8,6 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
-#include "platform/inifiles.h"
 #include "platform/keepawake.h"
 #include "platform/mediaplayer.h"
 #include "platform/menus.h"
@@ -93,7 +92,8 @@ class TForm1 : public TForm {
  private:
   void LoadDesign();
   void BindEvents();
-  void BuildLanguageMenu(const std::string& programFolder);
+  // Asks for the stored language again at each file it lists.
+  void BuildLanguageMenu(const std::string& programFolder, std::string (*storedLanguage)());
   void Fire();
   std::string LaunchProgram();  // launches, or returns what to tell the user
   void StartSound();
@@ -111,9 +111,7 @@ class TForm1 : public TForm {
   void ToggleFromTray(TCheckBox* box, TMenuItem* mark);
   void DisarmShutdownAndRestart();
   void DisarmSoundAndProgram();
-  void SaveOption(const char* key, const std::string& value);
 
-  std::unique_ptr<TIniFile> Ini;  // the INI file of the operation that is running
   bool SessionEnding = false;
   bool WakeEnabled = true;        // the options file's "Wake", off only when it is 0
   long long LastTickMinute = -1;  // minutes since 1970 of the last tick (local time); none yet

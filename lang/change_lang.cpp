@@ -19,6 +19,6 @@ void ReplaceMainWindow() {
 void TForm1::ChangeLang(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
-  SaveOption(options::kLanguage, item->Name());  // a refused write leaves the old window
+  options::Save(options::kLanguage, item->Name());  // a refused write leaves the old window
   Application->Defer(ReplaceMainWindow);
 }

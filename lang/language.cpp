@@ -1,26 +1,24 @@
 // Language files: the language submenu and applying a file to the window.
-#include "app/options.h"
 #include "app/unit1.h"
 #include "lang/language_keys.h"
+#include "platform/inifiles.h"
 #include "platform/sysutils.h"
 
-void TForm1::BuildLanguageMenu(const std::string& programFolder) {
+void TForm1::BuildLanguageMenu(const std::string& programFolder, std::string (*storedLanguage)()) {
   for (const std::string& found : native::FindFiles(programFolder + "Lang\\*.ini")) {
     const std::string baseName = found.substr(0, found.size() - 4);
     // Any file name is listed, also one that is no identifier ("My Lang").
     auto* item = new TMenuItem(Lingua1, baseName, baseName);
-    const std::string stored =
-        Ini->ReadString(options::kSection, options::kLanguage, options::kDefaultLanguage);
-    item->Checked = stored + ".ini" == found;  // byte for byte, letter case included
+    item->Checked = storedLanguage() + ".ini" == found;  // byte for byte, letter case included
     item->OnClick = [this](TObject* sender) { ChangeLang(sender); };
     Lingua1->Add(item);
   }
 }
 
 void TForm1::Traduci(const std::string& languageFile, const std::string& programFolder) {
-  Ini = std::make_unique<TIniFile>(programFolder + "Lang\\" + languageFile);
+  const TIniFile file(programFolder + "Lang\\" + languageFile);
   for (const LanguageKey& entry : kLanguageKeys) {
-    const std::string text = Ini->ReadString(entry.section, entry.key, "Not Found");
+    const std::string text = file.ReadString(entry.section, entry.key, "Not Found");
     if (entry.message) {
       DialogStrings.*entry.message = text;
       continue;
@@ -34,5 +32,4 @@ void TForm1::Traduci(const std::string& languageFile, const std::string& program
       item->Caption = text;
     }
   }
-  Ini.reset();
 }

@@ -150,6 +150,7 @@ struct World {
   std::vector<native::OpenFileArgs> fileDialogs;
   std::vector<Launch> launches;
   std::vector<std::string> sessionCalls;
+  std::vector<std::string> profileCalls;
   std::vector<sim::ExitRequest> exitRequests;
   int openTokens = 0;
 

@@ -494,6 +494,7 @@ namespace native {
 
 std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& fallback) {
+  TheWorld().profileCalls.push_back("read " + path + " [" + section + "] " + key);
   std::string file = ProfilePath(AnsiToUnicode(path));
   if (!IsFile(file)) return DefaultValue(fallback);
   auto lines = SplitLines(Load(Host(file)));
@@ -506,6 +507,7 @@ std::string IniRead(const std::string& path, const std::string& section, const s
 
 bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
               const std::string& value) {
+  TheWorld().profileCalls.push_back("write " + path + " [" + section + "] " + key + "=" + value);
   std::string file = ProfilePath(AnsiToUnicode(path));
   fs::path host = Host(file);
   std::error_code error;
@@ -581,5 +583,6 @@ Handle DesktopWindow() { return kDesktop; }
 namespace sim {
 
 const std::vector<Launch>& Launches() { return TheWorld().launches; }
+const std::vector<std::string>& ProfileCalls() { return TheWorld().profileCalls; }
 
 }  // namespace sim

@@ -32,6 +32,10 @@ void WriteFile(const std::string& windowsPath, const std::string& bytes);  // ma
 std::string ReadFile(const std::string& windowsPath);                      // "" when missing
 void MakeDir(const std::string& windowsPath);
 void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile writes are refused
+// Every profile read and write, in order, with the path as the program spelt
+// it: "read C:\Destolo\opzioni.ini [Destolo] Language",
+// "write C:\Destolo\opzioni.ini [Destolo] Sound file=C:\a.wav".
+const std::vector<std::string>& ProfileCalls();
 void SetProgramPath(const std::string& path);    // default "C:\Destolo\Destolo.exe"
 void SetCurrentFolder(const std::string& path);  // the folder the program is started in
 // The volume of this drive keeps no short names: names made on it from now on

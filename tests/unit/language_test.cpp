@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lang/language_keys.h"
+#include "platform/inifiles.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -276,6 +277,37 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
 
 // Under Wine no count of a process's GDI and USER objects is available, so
 // the simulated system's own records show that nothing is left behind.
+// The options file is read at start-up in two groups with the language file
+// read between them, and each picker or switch writes one key; a value changed
+// by another program between any two of these is seen by the next.
+TEST_F(LanguageSwitchTest, OptionsAreReadAndWrittenInTheirOrder) {
+  const std::string options = std::string("C:\\Destolo\\opzioni.ini [Destolo] ");
+  auto startUp = [&](const std::string& language) {
+    // The stored language: once for each of the two files listed, once to
+    // choose the file to apply.
+    Strings calls(3, "read " + options + "Language");
+    for (const LanguageKey& entry : kLanguageKeys) {
+      calls.push_back("read C:\\Destolo\\Lang\\" + language + ".ini [" + entry.section + "] " +
+                      entry.key);
+    }
+    for (const char* key : {"Sound file", "Software file", "Wake"}) {
+      calls.push_back("read " + options + key);
+    }
+    return calls;
+  };
+  Start();
+  sim::Click(*Form1->btnSuono);  // Cancel
+  ChooseLanguage("Italiano");
+  sim::RunPending();
+
+  Strings expected = startUp("English");
+  expected.push_back("write " + options + "Sound file=");
+  expected.push_back("write " + options + "Language=Italiano");
+  const Strings again = startUp("Italiano");
+  expected.insert(expected.end(), again.begin(), again.end());
+  EXPECT_EQ(sim::ProfileCalls(), expected);
+}
+
 TEST_F(LanguageSwitchTest, HidingShowingAndSwitchingLeaveNothingBehind) {
   StoreUsablePaths();
   Start();

@@ -1,0 +1,31 @@
+#include "app/options.h"
+
+#include "platform/inifiles.h"
+#include "platform/sysutils.h"
+
+namespace options {
+namespace {
+const char kSection[] = "Destolo";
+const char kWake[] = "Wake";
+
+// Built anew from the running program's path at every opening; the current
+// folder plays no part.
+std::string Path() { return ProgramFolder() + "opzioni.ini"; }
+}  // namespace
+
+std::string ReadLanguage() { return TIniFile(Path()).ReadString(kSection, kLanguage, "English"); }
+
+Settings ReadSettings(const std::string& soundFile, const std::string& softwareFile) {
+  const TIniFile ini(Path());
+  Settings read;
+  read.soundFile = ini.ReadString(kSection, kSoundFile, soundFile);
+  read.softwareFile = ini.ReadString(kSection, kSoftwareFile, softwareFile);
+  // Missing in the files of earlier versions: waking is on.
+  read.wake = ini.ReadString(kSection, kWake, "1") != "0";
+  return read;
+}
+
+void Save(const char* key, const std::string& value) {
+  TIniFile(Path()).WriteString(kSection, key, value);
+}
+}  // namespace options
