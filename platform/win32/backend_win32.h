@@ -2,7 +2,8 @@
 // several of its files need. Each file beside this one is the Windows half of
 // the platform component of the same name: forms_win32.cpp of platform/forms.cpp
 // (window procedures, windows, controls, message boxes, the message loop),
-// timer_win32.cpp, tray_win32.cpp, mediaplayer_win32.cpp; power_win32.cpp
+// timer_win32.cpp, tray_win32.cpp, mediaplayer_win32.cpp; accessibility_win32.cpp
+// the controls' accessible names; power_win32.cpp
 // serves platform/waketimer.cpp and the session calls, files_win32.cpp the
 // profile, files and folders, the file dialog and the shell, instance_win32.cpp
 // platform/instance.cpp.
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/native.h"
@@ -31,6 +33,7 @@ struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;        // the components' windows
   std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
+  std::set<HWND> namedWindows;           // the controls with an accessible name of ours
   HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;
@@ -61,6 +64,7 @@ T* Component(HWND hwnd) {
 HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole run
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
 HWND Utility();  // receives the timers and wakes the loop for deferred calls (timer_win32.cpp)
+void ForgetAccessibleName(HWND hwnd);  // before the window goes (accessibility_win32.cpp)
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32
