@@ -31,12 +31,14 @@ constexpr GUID kPropIdAccName = {
 // service is missing.
 IAccPropServices* Services() {
   static IAccPropServices* const services = [] () -> IAccPropServices* {
-    HMODULE ole = LoadLibraryA("ole32.dll");
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    HMODULE ole = LoadLibraryA((std::string(folder, length) + "\\ole32.dll").c_str());
     if (!ole) return nullptr;
-    auto initialize =
-        reinterpret_cast<decltype(&CoInitializeEx)>(GetProcAddress(ole, "CoInitializeEx"));
-    auto create =
-        reinterpret_cast<decltype(&CoCreateInstance)>(GetProcAddress(ole, "CoCreateInstance"));
+    auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+        reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
+    auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
+        reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
     if (!initialize || !create) return nullptr;
     initialize(nullptr, COINIT_APARTMENTTHREADED);  // the window's thread, for the whole run
     void* found = nullptr;
