@@ -91,6 +91,30 @@ TEST(Keyboard, TheMenuKeyOpensTheMenuAtItsAnchorAndEscGoesBackToTheIcon) {
   EXPECT_FALSE(IsWindowVisible(app.MainWindow()));
 }
 
+// The real notification area sends version 4 messages after the buttons as
+// well: the mouse still opens one menu, at the pointer, and leaves the focus
+// where the user put it.
+TEST(Keyboard, TheMouseStillOpensOneMenuAtThePointer) {
+  AppUnderTest app(Traced(QuietFiles()));
+  ASSERT_NO_FATAL_FAILURE(ToTheTray(app));
+  TraceReader menus(app, "TrackPopupMenu");
+  TraceReader focus(app, "NIM_SETFOCUS");
+  TrayIcon icon;
+  ASSERT_TRUE(WaitForTrayIcon("Destolo 2.1", &icon, 5000));
+  const POINT pointer = CenterOf(icon.rect);
+  ASSERT_TRUE(ClickTrayIcon("Destolo 2.1", true));
+  ASSERT_NE(WaitForMenu(app.Pid(), 5000), nullptr);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return OpenMenu(app.Pid()) == nullptr; }, 5000));
+  EXPECT_EQ(menus.NextLines(1500), Lines{"TrackPopupMenu " + std::to_string(pointer.x) + "," +
+                                         std::to_string(pointer.y)});
+  EXPECT_EQ(focus.NewLines(), Lines{});
+
+  ASSERT_TRUE(ClickTrayIcon("Destolo 2.1"));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(app.MainWindow()); }, 5000));
+  EXPECT_EQ(menus.NextLines(500), Lines{});
+}
+
 TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
   AppUnderTest app(Traced(QuietFiles()));
   HWND form = app.MainWindow();
