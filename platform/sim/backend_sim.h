@@ -119,10 +119,10 @@ struct World {
   int trayAddsToRefuse = 0;               // the taskbar is not ready for them
   std::function<void()> duringShellCall;  // messages sent while the shell is busy
   int menusOpened = 0;
-  bool shellTakesVersion4 = true;              // Windows Vista and later
-  native::Point pointer{400, 300};             // the mouse pointer
-  std::optional<native::Point> lastMenuAt;     // where the last tray menu opened
-  bool trayIconFocused = false;                // the notification area has the keyboard, on our icon
+  bool shellTakesVersion4 = true;           // Windows Vista and later
+  native::Point pointer{400, 300};          // the mouse pointer
+  std::optional<native::Point> lastMenuAt;  // where the last tray menu opened
+  bool trayIconFocused = false;             // the notification area has the keyboard, on our icon
 
   std::map<int, Process> processes{{kProgramProcess, {"C:\\Destolo\\Destolo.exe", ""}}};
   int process = kProgramProcess;  // whose code runs now

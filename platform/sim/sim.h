@@ -184,7 +184,7 @@ bool RightClickTray();
 // The keyboard: Win+B and the arrow keys take the notification area's focus
 // to the icon, and the taskbar takes the foreground.
 bool FocusTrayIcon();
-bool TrayIconFocused();  // also again after NIM_SETFOCUS
+bool TrayIconFocused();                     // also again after NIM_SETFOCUS
 enum class TrayKey { Enter, Space, Menu };  // Menu: the menu key, or Shift+F10
 // A key on the focused icon. With version 4 the icon hears NIN_KEYSELECT
 // (Enter, Space) or WM_CONTEXTMENU anchored at the icon; without it, the

@@ -30,7 +30,7 @@ constexpr GUID kPropIdAccName = {
 // Made once for the whole run, like the fonts; null where COM or the
 // service is missing.
 IAccPropServices* Services() {
-  static IAccPropServices* const services = [] () -> IAccPropServices* {
+  static IAccPropServices* const services = []() -> IAccPropServices* {
     char folder[MAX_PATH];
     const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
     HMODULE ole = LoadLibraryA((std::string(folder, length) + "\\ole32.dll").c_str());
@@ -53,8 +53,8 @@ IAccPropServices* Services() {
 
 std::wstring Wide(const std::string& ansi) {
   std::wstring wide(ansi.size() + 1, L'\0');
-  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(),
-                                  static_cast<int>(wide.size())));
+  wide.resize(
+      MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size())));
   if (!wide.empty()) wide.pop_back();  // the terminating zero
   return wide;
 }

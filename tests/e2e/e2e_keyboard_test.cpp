@@ -106,8 +106,8 @@ TEST(Keyboard, TheMouseStillOpensOneMenuAtThePointer) {
   ASSERT_NE(WaitForMenu(app.Pid(), 5000), nullptr);
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitFor([&] { return OpenMenu(app.Pid()) == nullptr; }, 5000));
-  EXPECT_EQ(menus.NextLines(1500), Lines{"TrackPopupMenu " + std::to_string(pointer.x) + "," +
-                                         std::to_string(pointer.y)});
+  EXPECT_EQ(menus.NextLines(1500),
+            Lines{"TrackPopupMenu " + std::to_string(pointer.x) + "," + std::to_string(pointer.y)});
   EXPECT_EQ(focus.NewLines(), Lines{});
 
   ASSERT_TRUE(ClickTrayIcon("Destolo 2.1"));
@@ -127,8 +127,8 @@ TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
   EXPECT_TRUE(WaitFor([&] { return FocusOf(form) == FindControl(form, "cbRiavvia"); }, 5000))
       << NameOf(FocusOf(form));
   // UIS_CLEAR (2) of UISF_HIDEFOCUS (1): the focus rectangles show.
-  EXPECT_EQ(trace.WaitLines(2, 5000), (Lines{"WM_CHANGEUISTATE action=2 flags=0x1",
-                                             "WM_CHANGEUISTATE action=2 flags=0x1"}));
+  EXPECT_EQ(trace.WaitLines(2, 5000),
+            (Lines{"WM_CHANGEUISTATE action=2 flags=0x1", "WM_CHANGEUISTATE action=2 flags=0x1"}));
 }
 
 // The names the program gives, noted with the result of each call
@@ -138,8 +138,8 @@ TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
 Lines NamesIn(const std::string& language) {
   const std::string alarm = ShippedText(language, "Form1", "LabelAlarm");
   return {"AccessibleName edtOrario \"" + ShippedText(language, "Form1", "LabelTime") + "\"",
-          "AccessibleName edtOra \"" + alarm + " " + ShippedText(language, "Accessibility", "Hour") +
-              "\"",
+          "AccessibleName edtOra \"" + alarm + " " +
+              ShippedText(language, "Accessibility", "Hour") + "\"",
           "AccessibleName edtMinuti \"" + alarm + " " +
               ShippedText(language, "Accessibility", "Minute") + "\""};
 }

@@ -37,8 +37,8 @@ enum class MenuAt { Nowhere, Pointer, Icon };
 
 struct TrayCase {
   const char* name;
-  std::function<void()> act;  // the window is in the tray, the pointer away from the icon
-  bool shown;                 // the window is shown afterwards
+  std::function<void()> act;      // the window is in the tray, the pointer away from the icon
+  bool shown;                     // the window is shown afterwards
   MenuAt menu = MenuAt::Nowhere;  // where the one menu opened
   bool iconFocused = false;       // the notification area has the keyboard on the icon again
   std::function<void()> beforeStart = [] {};
@@ -188,8 +188,9 @@ TEST_F(KeyboardTest, TabShowsTheFocusRectangleAndTheMouseDoesNot) {
   sim::PressKey(9, /*shift=*/true);
   EXPECT_EQ(sim::Focused(), Form1->btnSuono);
   EXPECT_TRUE(sim::FocusRectangleShown());
-  for (TControl* control : {static_cast<TControl*>(Form1->cbRiavvia),
-                            static_cast<TControl*>(Form1->gbDestolo), static_cast<TControl*>(Form1)}) {
+  for (TControl* control :
+       {static_cast<TControl*>(Form1->cbRiavvia), static_cast<TControl*>(Form1->gbDestolo),
+        static_cast<TControl*>(Form1)}) {
     EXPECT_EQ(sim::UiState(*control) & native::kUiHideFocus, 0u) << control->Name();
   }
 }
@@ -231,9 +232,9 @@ TEST_F(KeyboardTest, TheThreeFieldsHaveNamesOfTheirOwnInEachLanguage) {
   EXPECT_EQ(Spoken(), (Names{"Time", "Alarm hour", "Alarm minute"}));
   EXPECT_EQ(sim::AccessibleName(*Form1->btnSuono), "Select sound") << "its own caption";
 
-  for (auto [language, names] : {std::pair{"Italiano", Names{"Orario", "Allarme ora",
-                                                             "Allarme minuti"}},
-                                 std::pair{"Old", Names{"Uhr", "Wecker h", "Wecker min"}}}) {
+  for (auto [language, names] :
+       {std::pair{"Italiano", Names{"Orario", "Allarme ora", "Allarme minuti"}},
+        std::pair{"Old", Names{"Uhr", "Wecker h", "Wecker min"}}}) {
     sim::OnMenu([language = std::string(language)](TMenuItem&) -> TMenuItem* {
       for (TMenuItem* item : Form1->Lingua1->Items()) {
         if (item->Name() == language) return item;
