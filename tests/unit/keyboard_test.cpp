@@ -175,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, KeysOnTray, ::testing::ValuesIn(kKeyCases),
 
 // ---- focus rectangles, modelled after Microsoft's WM_CHANGEUISTATE page:
 // Windows hides them until the keyboard is used, and the window moves the
-// focus itself, where a dialog's loop would have shown them.
+// focus itself, where a dialog's loop would have shown them. Wine keeps no UI
+// state at all (WM_QUERYUISTATE stays 0, also after WM_UPDATEUISTATE), so
+// this runs on the simulated Windows only.
 TEST_F(KeyboardTest, TabShowsTheFocusRectangleAndTheMouseDoesNot) {
   Start();
   sim::Click(*Form1->btnSuono);  // the file dialog opens and is cancelled
