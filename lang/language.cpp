@@ -1,7 +1,4 @@
 // Language files: the language submenu and applying a file to the window.
-#include <utility>
-#include <vector>
-
 #include "app/options.h"
 #include "app/unit1.h"
 #include "lang/language_keys.h"
@@ -22,12 +19,14 @@ void TForm1::BuildLanguageMenu(const std::string& programFolder) {
 
 void TForm1::Traduci(const std::string& languageFile, const std::string& programFolder) {
   Ini = std::make_unique<TIniFile>(programFolder + "Lang\\" + languageFile);
-  std::vector<std::pair<TWinControl*, std::string>> spoken;
   for (const LanguageKey& entry : kLanguageKeys) {
-    if (entry.spokenFallback) {
+    if (entry.spokenFallback) {  // the "Alarm" caption is applied by then
       std::string word = Ini->ReadString(entry.section, entry.key, "");
       if (word.empty()) word = entry.spokenFallback;
-      spoken.emplace_back(dynamic_cast<TWinControl*>(FindComponent(entry.component)), word);
+      const std::string& alarm = lbAllarme->Caption();
+      if (auto* field = dynamic_cast<TWinControl*>(FindComponent(entry.component))) {
+        field->SetAccessibleName(alarm.empty() ? word : alarm + " " + word);
+      }
       continue;
     }
     const std::string text = Ini->ReadString(entry.section, entry.key, "Not Found");
@@ -46,10 +45,7 @@ void TForm1::Traduci(const std::string& languageFile, const std::string& program
   }
   Ini.reset();
   // A screen reader names an edit after the label before it, which is
-  // "Alarm" for all three fields: each gets a name of its own.
+  // "Alarm" for all three fields: each gets a name of its own, the two alarm
+  // fields above, the clock here.
   edtOrario->SetAccessibleName(lbOrario->Caption());
-  for (auto& [field, word] : spoken) {
-    const std::string& alarm = lbAllarme->Caption();
-    field->SetAccessibleName(alarm.empty() ? word : alarm + " " + word);
-  }
 }

@@ -18,9 +18,9 @@ struct LanguageKey {
   const char* key;
   const char* component = nullptr;                 // the control or tray menu item it captions,
   std::string TDialogStrings::*message = nullptr;  // or the message text it is.
-  // Optional keys, never shown: the word after the "Alarm" caption in the
-  // name a screen reader says for the component, and the word for a file
-  // without the key.
+  // Optional keys, never shown: the word after the "Alarm" caption (applied
+  // before them) in the name a screen reader says for the component, and the
+  // word for a file without the key.
   const char* spokenFallback = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <oleacc.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/backend_win32.h"
 #ifdef DESTOLO_TRACE
@@ -51,11 +52,11 @@ IAccPropServices* Services() {
   return services;
 }
 
-std::wstring Wide(const std::string& ansi) {
-  std::wstring wide(ansi.size() + 1, L'\0');
-  wide.resize(
-      MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size())));
-  if (!wide.empty()) wide.pop_back();  // the terminating zero
+// The name in UTF-16, with its null character: a vector, as the other
+// Unicode calls of the backend spell it, so no wide string comes in.
+std::vector<wchar_t> Wide(const std::string& ansi) {
+  std::vector<wchar_t> wide(ansi.size() + 1, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
   return wide;
 }
 
@@ -67,7 +68,7 @@ void SetAccessibleName(Handle window, const std::string& name) {
   HRESULT result = E_NOINTERFACE;
   if (services) {
     result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                      kPropIdAccName, Wide(name).c_str());
+                                      kPropIdAccName, Wide(name).data());
     if (SUCCEEDED(result)) state.namedWindows.insert(hwnd);
   }
 #ifdef DESTOLO_TRACE

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -132,20 +133,23 @@ TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
 }
 
 // The names the program gives, noted with the result of each call
-// (IAccPropServices::SetHwndPropStr), in the order the fields are named.
+// (IAccPropServices::SetHwndPropStr), sorted.
 // Wine 8's oleacc makes the service but keeps no annotation (E_NOTIMPL),
 // so no screen reader's view of them can be read here; Windows answers S_OK.
 Lines NamesIn(const std::string& language) {
   const std::string alarm = ShippedText(language, "Form1", "LabelAlarm");
-  return {"AccessibleName edtOrario \"" + ShippedText(language, "Form1", "LabelTime") + "\"",
-          "AccessibleName edtOra \"" + alarm + " " +
-              ShippedText(language, "Accessibility", "Hour") + "\"",
-          "AccessibleName edtMinuti \"" + alarm + " " +
-              ShippedText(language, "Accessibility", "Minute") + "\""};
+  Lines names = {"AccessibleName edtOrario \"" + ShippedText(language, "Form1", "LabelTime") + "\"",
+                 "AccessibleName edtOra \"" + alarm + " " +
+                     ShippedText(language, "Accessibility", "Hour") + "\"",
+                 "AccessibleName edtMinuti \"" + alarm + " " +
+                     ShippedText(language, "Accessibility", "Minute") + "\""};
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 Lines WithoutResults(Lines lines) {
   for (std::string& line : lines) line = line.substr(0, line.rfind(' '));
+  std::sort(lines.begin(), lines.end());
   return lines;
 }
 
