@@ -18,6 +18,15 @@ void TForm1::BuildLanguageMenu(const std::string& programFolder, std::string (*s
 void TForm1::Traduci(const std::string& languageFile, const std::string& programFolder) {
   const TIniFile file(programFolder + "Lang\\" + languageFile);
   for (const LanguageKey& entry : kLanguageKeys) {
+    if (entry.spokenFallback) {  // the "Alarm" caption is applied by then
+      std::string word = file.ReadString(entry.section, entry.key, "");
+      if (word.empty()) word = entry.spokenFallback;
+      const std::string& alarm = lbAllarme->Caption();
+      if (auto* field = dynamic_cast<TWinControl*>(FindComponent(entry.component))) {
+        field->SetAccessibleName(alarm.empty() ? word : alarm + " " + word);
+      }
+      continue;
+    }
     const std::string text = file.ReadString(entry.section, entry.key, "Not Found");
     if (entry.message) {
       DialogStrings.*entry.message = text;
@@ -32,4 +41,8 @@ void TForm1::Traduci(const std::string& languageFile, const std::string& program
       item->Caption = text;
     }
   }
+  // A screen reader names an edit after the label before it, which is
+  // "Alarm" for all three fields: each gets a name of its own, the two alarm
+  // fields above, the clock here.
+  edtOrario->SetAccessibleName(lbOrario->Caption());
 }

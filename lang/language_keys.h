@@ -17,7 +17,11 @@ struct LanguageKey {
   const char* section;
   const char* key;
   const char* component = nullptr;                 // the control or tray menu item it captions,
-  std::string TDialogStrings::*message = nullptr;  // or the message text it is
+  std::string TDialogStrings::*message = nullptr;  // or the message text it is.
+  // Optional keys, never shown: the word after the "Alarm" caption (applied
+  // before them) in the name a screen reader says for the component, and the
+  // word for a file without the key.
+  const char* spokenFallback = nullptr;
 };
 
 inline constexpr LanguageKey kLanguageKeys[] = {
@@ -43,4 +47,7 @@ inline constexpr LanguageKey kLanguageKeys[] = {
     {"Dialog", "string03", nullptr, &TDialogStrings::string03},
     {"Dialog", "string04", nullptr, &TDialogStrings::string04},
     {"Dialog", "string05", nullptr, &TDialogStrings::string05},
+    // The symbols of the hour and the minute, the same in every language.
+    {"Accessibility", "Hour", "edtOra", nullptr, "h"},
+    {"Accessibility", "Minute", "edtMinuti", nullptr, "min"},
 };

@@ -63,6 +63,9 @@ class TWinControl : public TControl {
   bool TabStop() const { return tabStop_; }
   bool CanFocus() const;
   void SetFocus();
+  // What a screen reader says for the control, in place of what Windows
+  // finds (for an edit, the label before it).
+  void SetAccessibleName(const std::string& name) { native::SetAccessibleName(Handle(), name); }
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;

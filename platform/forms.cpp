@@ -240,6 +240,9 @@ void TForm::NativeActivated() {
 }
 
 void TForm::NativeTabKey(bool backward) {
+  // We move the focus ourselves, not a dialog's loop: tell Windows that the
+  // keyboard is in use, or the focused control may show no sign of it.
+  native::ShowFocusCues(Handle());
   Application->Guard([&] { SelectNext(!backward); });
 }
 

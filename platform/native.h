@@ -39,6 +39,27 @@ constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
 constexpr uint32_t kSystemRequired = 0x1;          // ES_SYSTEM_REQUIRED
 constexpr uint32_t kDisplayRequired = 0x2;         // ES_DISPLAY_REQUIRED
 constexpr uint32_t kContinuous = 0x80000000;       // ES_CONTINUOUS
+// What the notification area reports about the icon: the mouse on it, and,
+// once the icon has declared version 4, the keyboard too.
+constexpr uint32_t kWmContextMenu = 0x007B;    // WM_CONTEXTMENU: the menu key, Shift+F10
+constexpr uint32_t kWmMouseMove = 0x0200;      // WM_MOUSEMOVE
+constexpr uint32_t kWmLButtonDown = 0x0201;    // WM_LBUTTONDOWN
+constexpr uint32_t kWmLButtonUp = 0x0202;      // WM_LBUTTONUP
+constexpr uint32_t kWmLButtonDblClk = 0x0203;  // WM_LBUTTONDBLCLK
+constexpr uint32_t kWmRButtonDown = 0x0204;    // WM_RBUTTONDOWN
+constexpr uint32_t kWmRButtonUp = 0x0205;      // WM_RBUTTONUP
+constexpr uint32_t kWmRButtonDblClk = 0x0206;  // WM_RBUTTONDBLCLK
+constexpr uint32_t kNinSelect = 0x0400;        // NIN_SELECT: Enter on an icon the mouse chose
+constexpr uint32_t kNinKeySelect = 0x0401;     // NIN_KEYSELECT: Enter or Space on the icon
+// The UI state of a window tree (WM_CHANGEUISTATE, WM_QUERYUISTATE).
+constexpr uint32_t kUiHideFocus = 0x1;  // UISF_HIDEFOCUS: no focus rectangles
+constexpr uint32_t kUiHideAccel = 0x2;  // UISF_HIDEACCEL: no underlined access keys
+
+struct Point {  // on the screen, in pixels
+  int x, y;
+  bool operator==(const Point& other) const { return x == other.x && y == other.y; }
+};
+
 constexpr int kDefaultDpi = 96;                    // USER_DEFAULT_SCREEN_DPI
 
 // The system colours the controls are drawn in, by their GetSysColor index.
@@ -74,6 +95,12 @@ void SetText(Handle window, const std::string& text);
 void SetChecked(Handle window, bool checked);
 void SetEnabled(Handle window, bool enabled);
 void FocusWindow(Handle window);
+// The keyboard moved the focus: the window's tree shows its focus rectangles
+// from now on, as a dialog does after the first Tab (WM_CHANGEUISTATE).
+void ShowFocusCues(Handle form);
+// The name a screen reader says for the control, instead of the one Windows
+// finds for it (an edit's: the label before it).
+void SetAccessibleName(Handle window, const std::string& name);
 void SelectAll(Handle edit);
 bool MouseButtonDown();  // is a mouse button held while the focus moves?
 
@@ -185,12 +212,17 @@ void Pause(unsigned milliseconds);  // this process waits; the others run on
 // shell's "TaskbarCreated" and that request from programs of lower integrity
 // too, as when this one was started as administrator.
 Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title);
-bool TrayShow(Handle tray, const std::string& hint);  // adds the icon, or updates it
+// Adds the icon and declares that it takes the notification area's version 4
+// messages (the keyboard's among them), or updates the icon.
+bool TrayShow(Handle tray, const std::string& hint);
 void TrayRemove(Handle tray);
 void TrayDestroy(Handle tray);
-// Brings the application to the foreground and shows the menu at the pointer;
-// returns the chosen item, or nullptr.
-TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items);
+// Brings the application to the foreground and shows the menu at a point, or
+// at the pointer when at is null; returns the chosen item, or nullptr.
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items, const Point* at);
+// A menu left without a choice gives the keyboard focus back to the
+// notification area, unless the user went to another window meanwhile.
+void TrayReturnFocus(Handle tray);
 
 // ---- media control interface (MCI); results are MCI error codes, 0 is success.
 // The player's own hidden window receives the notifications.

@@ -1,5 +1,7 @@
 #include "platform/tray.h"
 
+#include <utility>
+
 #include "platform/forms.h"
 #include "platform/instance.h"
 #include "platform/menus.h"
@@ -72,20 +74,46 @@ void TCoolTrayIcon::HideMainForm() {
   if (TForm* form = Application->MainForm()) form->Hide();
 }
 
-void TCoolTrayIcon::NativeClick() {
+void TCoolTrayIcon::NativeCallback(uint32_t message, native::Point anchor) {
+  if (message == native::kWmMouseMove) return;
+  const uint32_t previous = std::exchange(lastMessage_, message);
+  switch (message) {
+    case native::kWmLButtonUp:
+    case native::kNinKeySelect: Click(); break;
+    // With version 4 the notification area follows each release of the left
+    // button with NIN_SELECT, and each of the right button with
+    // WM_CONTEXTMENU: that click was handled at the release, or at the press.
+    case native::kNinSelect:
+      if (previous != native::kWmLButtonUp) Click();
+      break;
+    case native::kWmContextMenu:
+      if (previous != native::kWmRButtonUp) OpenMenu(&anchor);
+      break;
+    case native::kWmLButtonDblClk:
+      if (!PopupMenu) break;
+      if (TMenuItem* item = PopupMenu->Items().DefaultItem()) item->Click();
+      break;
+    // A press that follows the last one quickly comes as a double-click: it
+    // is a press of the right button all the same.
+    case native::kWmRButtonDown:
+    case native::kWmRButtonDblClk: OpenMenu(nullptr); break;
+  }
+}
+
+void TCoolTrayIcon::Click() {
   Application->Guard([&] {
     if (OnClick) OnClick(this);
   });
 }
 
-void TCoolTrayIcon::NativeDoubleClick() {
+void TCoolTrayIcon::OpenMenu(const native::Point* at) {
   if (!PopupMenu) return;
-  if (TMenuItem* item = PopupMenu->Items().DefaultItem()) item->Click();
-}
-
-void TCoolTrayIcon::NativeRightButton() {
-  if (!PopupMenu) return;
-  if (TMenuItem* chosen = native::ShowTrayMenu(window_, PopupMenu->Items())) chosen->Click();
+  TMenuItem* chosen = native::ShowTrayMenu(window_, PopupMenu->Items(), at);
+  if (chosen) {
+    chosen->Click();
+  } else if (at) {  // the keyboard opened it: Esc goes back to the icon
+    native::TrayReturnFocus(window_);
+  }
 }
 
 void TCoolTrayIcon::NativeTaskbarCreated() {

@@ -31,9 +31,12 @@ class TCoolTrayIcon : public TComponent {
   void HideMainForm();  // hide the main window and its taskbar button
 
   // Native events.
-  void NativeClick();        // left button released on the icon
-  void NativeDoubleClick();  // runs the menu's default item
-  void NativeRightButton();  // opens the menu at the pointer
+  // A message of the notification area about the icon (named in native.h):
+  // releasing the left button, Enter or Space raise OnClick; a left
+  // double-click runs the menu's default item; pressing the right button
+  // opens the menu at the pointer, the menu key at the anchor, which is the
+  // icon when a key asked.
+  void NativeCallback(uint32_t message, native::Point anchor);
   void NativeTaskbarCreated();
   // Another start of the program from its folder asks to see this one.
   void NativeShowRequest();
@@ -42,9 +45,12 @@ class TCoolTrayIcon : public TComponent {
 
  private:
   void AddIcon();
+  void Click();
+  void OpenMenu(const native::Point* at);  // at the pointer when at is null
 
   native::Handle window_;
   TTimer* retry_;  // runs while the icon should be shown and the taskbar refused it
   bool iconVisible_ = false;
   bool minimizeToTray_ = false;
+  uint32_t lastMessage_ = 0;  // the last callback message but a move of the pointer
 };

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/sim/sim.h"
@@ -66,6 +67,7 @@ struct Tray {
   std::string title;                 // of its window
   int process;                       // that made it
   std::set<std::string> letThrough;  // its window's message filter
+  int version = 0;                   // declared after it was added: 4, or none
 };
 
 constexpr int kProgramProcess = 1;  // the program under test
@@ -127,6 +129,10 @@ struct World {
   int trayAddsToRefuse = 0;               // the taskbar is not ready for them
   std::function<void()> duringShellCall;  // messages sent while the shell is busy
   int menusOpened = 0;
+  bool shellTakesVersion4 = true;           // Windows Vista and later
+  native::Point pointer{400, 300};          // the mouse pointer
+  std::optional<native::Point> lastMenuAt;  // where the last tray menu opened
+  bool trayIconFocused = false;             // the notification area has the keyboard, on our icon
 
   std::map<int, Process> processes{{kProgramProcess, {"C:\\Destolo\\Destolo.exe", ""}}};
   int process = kProgramProcess;  // whose code runs now

@@ -88,6 +88,7 @@ void Activate(uintptr_t top) {
   World& w = TheWorld();
   if (w.active == top) return;
   w.active = top;
+  if (top) w.trayIconFocused = false;  // the keyboard left the notification area
   if (top) ProgramTookForeground();
   if (!FindNode(top)) {  // a window of no component: a box, the tray icon's
     w.focus = 0;
@@ -148,6 +149,8 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   node.maxLength = spec.maxLength;
   // Where designed; a form's size is that of its client area, for now.
   node.bounds = {spec.left, spec.top, spec.width, spec.height};
+  const Node* parentNode = FindNode(node.parent);
+  node.uiState = parentNode ? parentNode->uiState : kUiHideFocus | kUiHideAccel;
   TheWorld().nodes[node.id] = node;
   return AsHandle(node.id);
 }
@@ -195,6 +198,21 @@ void SetEnabled(Handle window, bool enabled) {
 
 void FocusWindow(Handle window) {
   if (NodeAt(window)) SetFocusTo(Id(window));
+}
+
+// WM_CHANGEUISTATE (UIS_CLEAR, UISF_HIDEFOCUS) to a top-level window: its
+// default handling passes the new state to the window and every window in it
+// (WM_UPDATEUISTATE).
+void ShowFocusCues(Handle form) {
+  uintptr_t top = TopOf(Id(form));
+  for (auto& entry : TheWorld().nodes) {
+    if (Within(entry.first, top)) entry.second.uiState &= ~kUiHideFocus;
+  }
+}
+
+// IAccPropServices::SetHwndPropStr with PROPID_ACC_NAME.
+void SetAccessibleName(Handle window, const std::string& name) {
+  if (Node* node = NodeAt(window)) node->accessibleName = name;
 }
 
 void SelectAll(Handle edit) {
@@ -295,6 +313,33 @@ TControl* Find(const std::string& name) {
     if (entry.second.name == name) return entry.second.control;
   }
   return nullptr;
+}
+
+std::string AccessibleName(const TControl& control) {
+  const Node* node = NodeOf(control);
+  if (!node) return "";
+  if (!node->accessibleName.empty()) return node->accessibleName;
+  if (node->kind != native::Kind::Edit) return node->text;
+  // The label: GetWindow(GW_HWNDPREV) back through the siblings until a
+  // static text. (The search also ends at a control with WS_GROUP and
+  // WS_TABSTOP; the window has none.) Siblings stack in creation order.
+  const auto& nodes = TheWorld().nodes;
+  for (auto at = std::make_reverse_iterator(nodes.find(node->id)); at != nodes.rend(); ++at) {
+    const Node& sibling = at->second;
+    if (sibling.parent == node->parent && sibling.kind == native::Kind::Label) return sibling.text;
+  }
+  return "";
+}
+
+uint32_t UiState(const TControl& control) {
+  const Node* node = NodeOf(control);
+  return node ? node->uiState : 0;
+}
+
+bool FocusRectangleShown() {
+  const Node* node = FindNode(TheWorld().focus);
+  return node && (node->kind == native::Kind::Button || node->kind == native::Kind::CheckBox) &&
+         !(node->uiState & native::kUiHideFocus);
 }
 
 TControl* Focused() {

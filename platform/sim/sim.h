@@ -113,8 +113,23 @@ struct Node {
   int fontHeight = 0;  // pixels; 0: the system font, never set
   bool bold = false;
   int margins = 0;  // edits: left and right each
+  uint32_t uiState = 0;             // native::kUiHideFocus, kUiHideAccel
+  std::string accessibleName;       // set by the program (dynamic annotation); empty: none
 };
 const Node* NodeOf(const TControl& control);  // null once its window is gone
+// What a screen reader says for the control: the name the program set for
+// it, else a label's, button's or check box's own text, and an edit's the
+// text of the first label before it in the stacking order (Microsoft:
+// "Providing the Name Property"). Empty: no name.
+std::string AccessibleName(const TControl& control);
+// WM_QUERYUISTATE: the UI state of the control's window. Windows starts a
+// window with focus rectangles and access keys hidden, as long as the
+// keyboard has not been used on it (the system's default), and a child
+// window takes its parent's state.
+uint32_t UiState(const TControl& control);
+// The focused control draws its focus rectangle: a button or check box whose
+// UI state shows focus cues. An edit shows its caret whatever the state.
+bool FocusRectangleShown();
 // What the program holds of the system now: windows (the tray icons' own
 // included), timers and open media devices.
 struct Holdings {
@@ -199,10 +214,29 @@ std::string TrayHint();
 void OnMenu(std::function<TMenuItem*(TMenuItem& root)> handler);
 int MenuOpened();
 TMenuItem* FindItem(TMenuItem& root, const std::string& caption);  // searches submenus
-// The user on the icon; false when no icon is there to click.
+// The user on the icon; false when no icon is there to click. The pointer
+// goes onto the icon, then the buttons act; the icon hears what the
+// notification area sends for them (its button messages, and with version 4
+// NIN_SELECT after the left button's release, WM_CONTEXTMENU after the
+// right one's).
 bool ClickTray();
 bool DoubleClickTray();
 bool RightClickTray();
+// The keyboard: Win+B and the arrow keys take the notification area's focus
+// to the icon, and the taskbar takes the foreground.
+bool FocusTrayIcon();
+bool TrayIconFocused();                     // also again after NIM_SETFOCUS
+enum class TrayKey { Enter, Space, Menu };  // Menu: the menu key, or Shift+F10
+// A key on the focused icon. With version 4 the icon hears NIN_KEYSELECT
+// (Enter, Space) or WM_CONTEXTMENU anchored at the icon; without it, the
+// right button's press and release.
+bool PressTrayKey(TrayKey key);
+native::Point TrayIconPlace();
+void MovePointer(native::Point to);
+native::Point Pointer();
+std::optional<native::Point> MenuOpenedAt();  // of the last tray menu opened
+// An older Windows (before Vista) refuses NOTIFYICON_VERSION_4.
+void RefuseTrayVersion4();
 // false: no shell, the icons vanish and adding one fails; true again: the shell
 // restarts and tells every tray window (TaskbarCreated).
 void SetShellRunning(bool running);

@@ -1,6 +1,8 @@
 // The simulated half of the tray icon: the notification-area icon and its
 // menu, and the user on them.
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/menus.h"
 #include "platform/sim/backend_sim.h"
@@ -61,6 +63,9 @@ bool TrayShow(Handle tray, const std::string& hint) {
       return false;
     }
   }
+  if (!found->present) {  // the program declares version 4 after each add
+    found->version = w.shellTakesVersion4 ? 4 : 0;
+  }
   found->present = true;
   found->hint = hint;
   return true;
@@ -73,14 +78,29 @@ void TrayRemove(Handle tray) {
 
 void TrayDestroy(Handle tray) { TheWorld().trays.erase(Id(tray)); }
 
-TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items) {
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items, const Point* at) {
+  World& w = TheWorld();
   if (!FindTray(tray)) return nullptr;
-  TheWorld().menusOpened++;
-  // The tray's own window is brought to the foreground for the menu.
-  TheWorld().active = Id(tray);
-  TheWorld().focus = 0;
-  auto handler = TheWorld().onMenu;
+  w.menusOpened++;
+  w.lastMenuAt = at ? *at : w.pointer;
+  // The tray's own window is brought to the foreground for the menu, which
+  // takes the keyboard.
+  w.active = Id(tray);
+  w.focus = 0;
+  w.trayIconFocused = false;
+  auto handler = w.onMenu;
   return handler ? handler(items) : nullptr;
+}
+
+// NIM_SETFOCUS, while the icon's window still has the foreground: the
+// notification area takes it, with the keyboard focus on the icon.
+void TrayReturnFocus(Handle tray) {
+  World& w = TheWorld();
+  Tray* found = FindTray(tray);
+  if (!found || !found->present || w.active != Id(tray)) return;
+  Deactivate(w.active);
+  w.foreground = kOtherProgram;
+  w.trayIconFocused = true;
 }
 
 }  // namespace native
@@ -107,26 +127,83 @@ TMenuItem* FindItem(TMenuItem& root, const std::string& caption) {
   return nullptr;
 }
 
-bool ClickTray() {
+namespace {
+
+// The icon's middle, at the right end of the taskbar: a key's anchor. The
+// mouse clicks a little off it.
+constexpr native::Point kIconPlace{770, 585};
+constexpr native::Point kOnTheIcon{kIconPlace.x - 3, kIconPlace.y + 2};
+
+// The notification area's messages to the icon, one after the other, as
+// long as the icon is there; each reaches it through its callback message.
+void Send(std::initializer_list<uint32_t> messages, native::Point anchor) {
+  for (uint32_t message : messages) {
+    Tray* tray = ShownTray();
+    if (!tray) return;
+    tray->icon->NativeCallback(message, anchor);
+  }
+}
+
+// The mouse on the icon: it goes there, then the buttons. With version 4
+// the notification area follows a release of the left button with
+// NIN_SELECT and one of the right button with WM_CONTEXTMENU, anchored at the
+// pointer.
+bool MouseOnTray(std::vector<uint32_t> buttons) {
   UserPresent();
   Tray* tray = ShownTray();
-  if (tray) tray->icon->NativeClick();
-  return tray != nullptr;
+  if (!tray) return false;
+  World& w = TheWorld();
+  w.pointer = kOnTheIcon;
+  const bool version4 = tray->version == 4;
+  for (uint32_t button : buttons) {
+    Send({button}, w.pointer);
+    if (!version4) continue;
+    if (button == native::kWmLButtonUp) Send({native::kNinSelect}, w.pointer);
+    if (button == native::kWmRButtonUp) Send({native::kWmContextMenu}, w.pointer);
+  }
+  return true;
 }
+
+}  // namespace
+
+bool ClickTray() { return MouseOnTray({native::kWmLButtonDown, native::kWmLButtonUp}); }
 
 bool DoubleClickTray() {
-  UserPresent();
-  Tray* tray = ShownTray();
-  if (tray) tray->icon->NativeDoubleClick();
-  return tray != nullptr;
+  return MouseOnTray({native::kWmLButtonDown, native::kWmLButtonUp, native::kWmLButtonDblClk,
+                      native::kWmLButtonUp});
 }
 
-bool RightClickTray() {
-  UserPresent();
-  Tray* tray = ShownTray();
-  if (tray) tray->icon->NativeRightButton();
-  return tray != nullptr;
+bool RightClickTray() { return MouseOnTray({native::kWmRButtonDown, native::kWmRButtonUp}); }
+
+bool FocusTrayIcon() {
+  World& w = TheWorld();
+  if (!ShownTray()) return false;
+  Deactivate(w.active);  // the taskbar takes the foreground
+  w.foreground = kOtherProgram;
+  w.foregroundAllowed = false;
+  w.trayIconFocused = true;
+  return true;
 }
+
+bool TrayIconFocused() { return TheWorld().trayIconFocused && ShownTray(); }
+
+bool PressTrayKey(TrayKey key) {
+  Tray* tray = ShownTray();
+  if (!tray || !TheWorld().trayIconFocused) return false;
+  UserPresent();
+  if (tray->version != 4) {  // older messages: the keyboard comes as the right button
+    Send({native::kWmRButtonDown, native::kWmRButtonUp}, TheWorld().pointer);
+  } else {
+    Send({key == TrayKey::Menu ? native::kWmContextMenu : native::kNinKeySelect}, kIconPlace);
+  }
+  return true;
+}
+
+native::Point TrayIconPlace() { return kIconPlace; }
+void MovePointer(native::Point to) { TheWorld().pointer = to; }
+native::Point Pointer() { return TheWorld().pointer; }
+std::optional<native::Point> MenuOpenedAt() { return TheWorld().lastMenuAt; }
+void RefuseTrayVersion4() { TheWorld().shellTakesVersion4 = false; }
 
 void RefuseTrayAdds(int count) { TheWorld().trayAddsToRefuse = count; }
 int TrayAdds() { return TheWorld().trayAdds; }
@@ -138,7 +215,10 @@ void SetShellRunning(bool running) {
   bool restarted = running && !TheWorld().shellRunning;
   TheWorld().shellRunning = running;
   if (!running) {
-    for (auto& entry : TheWorld().trays) entry.second.present = false;  // gone with the shell
+    for (auto& entry : TheWorld().trays) {  // gone with the shell, and their versions
+      entry.second.present = false;
+      entry.second.version = 0;
+    }
   }
   if (!restarted) return;
   std::vector<TCoolTrayIcon*> icons;  // handlers may add or remove icons

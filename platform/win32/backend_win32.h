@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/native.h"
@@ -26,6 +27,7 @@ struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;        // the components' windows
   std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
+  std::set<HWND> namedWindows;           // the controls with an accessible name of ours
   HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;
@@ -72,6 +74,7 @@ int DpiOf(HWND hwnd);
 int MetricForDpi(int index, int dpi);
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
 HWND Utility();  // receives the timers and wakes the loop for deferred calls (timer_win32.cpp)
+void ForgetAccessibleName(HWND hwnd);  // before the window goes (accessibility_win32.cpp)
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32

@@ -92,6 +92,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SETFOCUS: form->NativeFocused(); return 0;
+#ifdef DESTOLO_TRACE
+    case WM_CHANGEUISTATE: {
+      char line[64];
+      wsprintfA(line, "WM_CHANGEUISTATE action=%u flags=0x%X", LOWORD(wParam), HIWORD(wParam));
+      trace::Line(line);
+      break;
+    }
+#endif
     case WM_CLOSE: form->NativeCloseRequest(); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -248,6 +256,7 @@ void DestroyNativeWindow(Handle window) {
   Window* found = Find(hwnd);
   if (!found) return;
   found->control = nullptr;  // its component is going: messages from now on reach no component
+  ForgetAccessibleName(hwnd);
   if (auto atom = reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty))) {
     GlobalDeleteAtom(static_cast<ATOM>(atom));
   }
@@ -269,6 +278,12 @@ void SetEnabled(Handle window, bool enabled) { EnableWindow(static_cast<HWND>(wi
 
 void FocusWindow(Handle window) {
   if (GetFocus() != window) ::SetFocus(static_cast<HWND>(window));
+}
+
+static_assert(kUiHideFocus == UISF_HIDEFOCUS && kUiHideAccel == UISF_HIDEACCEL);
+
+void ShowFocusCues(Handle form) {
+  SendMessageA(static_cast<HWND>(form), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 void SelectAll(Handle edit) { SendMessageA(static_cast<HWND>(edit), EM_SETSEL, 0, -1); }

@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "platform/menus.h"
 #include "platform/tray.h"
 #include "platform/win32/backend_win32.h"
@@ -18,19 +20,21 @@ namespace {
 
 constexpr UINT kTrayCallback = WM_APP + 2;
 
+static_assert(kWmContextMenu == WM_CONTEXTMENU && kWmMouseMove == WM_MOUSEMOVE &&
+              kWmLButtonDown == WM_LBUTTONDOWN && kWmLButtonUp == WM_LBUTTONUP &&
+              kWmLButtonDblClk == WM_LBUTTONDBLCLK && kWmRButtonDown == WM_RBUTTONDOWN &&
+              kWmRButtonUp == WM_RBUTTONUP && kWmRButtonDblClk == WM_RBUTTONDBLCLK &&
+              kNinSelect == NIN_SELECT && kNinKeySelect == NIN_KEYSELECT);
+
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto it = state.trays.find(hwnd);
   if (it == state.trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
   TCoolTrayIcon* icon = it->second;
   if (msg == kTrayCallback) {
-    switch (LOWORD(lParam)) {
-      case WM_LBUTTONUP: icon->NativeClick(); break;
-      case WM_LBUTTONDBLCLK: icon->NativeDoubleClick(); break;
-      // A press that follows the last one quickly comes as a double-click:
-      // it is a press of the right button all the same.
-      case WM_RBUTTONDOWN:
-      case WM_RBUTTONDBLCLK: icon->NativeRightButton(); break;
-    }
+    // Version 4: the message in the low word, the anchor in wParam (for the
+    // older messages wParam is the icon's id, and no anchor is used).
+    icon->NativeCallback(LOWORD(lParam), Point{static_cast<short>(LOWORD(wParam)),
+                                               static_cast<short>(HIWORD(wParam))});
     return 0;
   }
   if (msg == state.taskbarCreated) {
@@ -107,17 +111,32 @@ NOTIFYICONDATAA IconData(HWND hwnd) {
   data.uID = 1;
   return data;
 }
+
+// The test build notes the calls that Wine's notification area cannot show.
+void Trace([[maybe_unused]] const char* call, [[maybe_unused]] BOOL ok) {
+#ifdef DESTOLO_TRACE
+  trace::Line(std::string("Shell_NotifyIcon ") + call + (ok ? " ok" : " failed"));
+#endif
+}
 }  // namespace
 
 bool TrayShow(Handle tray, const std::string& hint) {
   NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  // Version 4 shows the tooltip only when asked to.
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
   data.uCallbackMessage = kTrayCallback;
   // The small-icon size at the density of the primary monitor, where the
   // hidden window lies and the taskbar usually is.
   data.hIcon = AppIcon(MetricForDpi(SM_CXSMICON, DpiOf(static_cast<HWND>(tray))));
   lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
-  return Shell_NotifyIconA(NIM_MODIFY, &data) || Shell_NotifyIconA(NIM_ADD, &data);
+  if (Shell_NotifyIconA(NIM_MODIFY, &data)) return true;
+  if (!Shell_NotifyIconA(NIM_ADD, &data)) return false;
+  // Without a version the notification area reports the keyboard as the
+  // right button: Enter would open the menu, and the menu key at the pointer.
+  // An older Windows refuses it and goes on with the mouse messages.
+  data.uVersion = NOTIFYICON_VERSION_4;
+  Trace("NIM_SETVERSION 4", Shell_NotifyIconA(NIM_SETVERSION, &data));
+  return true;
 }
 
 void TrayRemove(Handle tray) {
@@ -154,17 +173,34 @@ HMENU BuildMenu(TMenuItem& parent, std::vector<TMenuItem*>& byId) {
 }
 }  // namespace
 
-TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items) {
+TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items, const Point* at) {
   HWND hwnd = static_cast<HWND>(tray);
   std::vector<TMenuItem*> byId;
   HMENU menu = BuildMenu(items, byId);
-  POINT at;
-  GetCursorPos(&at);
+  POINT where;
+  if (at) {
+    where = POINT{at->x, at->y};
+  } else {
+    GetCursorPos(&where);
+  }
+#ifdef DESTOLO_TRACE
+  trace::Line("TrackPopupMenu " + std::to_string(where.x) + "," + std::to_string(where.y));
+#endif
   SetForegroundWindow(hwnd);  // so that a click elsewhere closes the menu
-  UINT id = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+  UINT id =
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, where.x, where.y, 0, hwnd, nullptr);
   PostMessageA(hwnd, WM_NULL, 0, 0);
   DestroyMenu(menu);
   return id >= 1 && id <= byId.size() ? byId[id - 1] : nullptr;
+}
+
+void TrayReturnFocus(Handle tray) {
+  HWND hwnd = static_cast<HWND>(tray);
+  // Esc leaves the icon's window in the foreground; a click on another
+  // window gave that one the foreground, and it keeps the focus.
+  if (GetForegroundWindow() != hwnd) return;
+  NOTIFYICONDATAA data = IconData(hwnd);
+  Trace("NIM_SETFOCUS", Shell_NotifyIconA(NIM_SETFOCUS, &data));
 }
 
 }  // namespace native

@@ -148,7 +148,9 @@ TEST_F(ProgramTest, EachKeyReachesWhatTheTableNames) {
     }
     TComponent* receiver = Form1->FindComponent(entry.component);
     ASSERT_NE(receiver, nullptr) << entry.component;
-    if (auto* item = dynamic_cast<TMenuItem*>(receiver)) {
+    if (entry.spokenFallback) {  // a word of the name a screen reader says
+      EXPECT_EQ(sim::AccessibleName(*dynamic_cast<TControl*>(receiver)), "EN-LabelAlarm " + text);
+    } else if (auto* item = dynamic_cast<TMenuItem*>(receiver)) {
       EXPECT_EQ(item->Caption, text);
     } else if (auto* control = dynamic_cast<TControl*>(receiver)) {
       const bool group = dynamic_cast<TGroupBox*>(control) != nullptr;
@@ -414,9 +416,9 @@ bool HasUtf8Letter(const std::string& bytes) {
   return false;
 }
 
-TEST(ShippedLanguages, EachFileHasExactlyTheTwentyTwoKeysInWindows1252) {
+TEST(ShippedLanguages, EachFileHasExactlyTheTwentyFourKeysInWindows1252) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(std::size(kLanguageKeys), 22u);
+  ASSERT_EQ(std::size(kLanguageKeys), 24u);
   std::map<std::string, Strings> expected;
   for (const LanguageKey& entry : kLanguageKeys) expected[entry.section].push_back(entry.key);
   for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());

@@ -1,0 +1,95 @@
+// The Windows half of the controls' accessible names: dynamic annotation
+// (IAccPropServices::SetHwndPropStr), which replaces the name that
+// Windows' own accessible object of a control would give, and nothing else
+// of it. COM and oleacc are loaded when the first name is set, so the exe
+// imports neither, and a Windows without them names nothing.
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/backend_win32.h"
+#ifdef DESTOLO_TRACE
+#include "platform/win32/trace.h"
+#endif
+
+using namespace native::win32;
+
+namespace native {
+namespace {
+
+// Ours, so that nothing links the system's GUID libraries.
+constexpr GUID kClsidAccPropServices = {
+    0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+constexpr GUID kIidAccPropServices = {
+    0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+constexpr GUID kPropIdAccName = {
+    0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+
+// Made once for the whole run, like the fonts; null where COM or the
+// service is missing.
+IAccPropServices* Services() {
+  static IAccPropServices* const services = []() -> IAccPropServices* {
+    char folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    HMODULE ole = LoadLibraryA((std::string(folder, length) + "\\ole32.dll").c_str());
+    if (!ole) return nullptr;
+    auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+        reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
+    auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
+        reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
+    if (!initialize || !create) return nullptr;
+    initialize(nullptr, COINIT_APARTMENTTHREADED);  // the window's thread, for the whole run
+    void* found = nullptr;
+    if (FAILED(create(kClsidAccPropServices, nullptr, CLSCTX_INPROC_SERVER, kIidAccPropServices,
+                      &found))) {
+      return nullptr;
+    }
+    return static_cast<IAccPropServices*>(found);
+  }();
+  return services;
+}
+
+// The name in UTF-16, with its null character: a vector, as the other
+// Unicode calls of the backend spell it, so no wide string comes in.
+std::vector<wchar_t> Wide(const std::string& ansi) {
+  std::vector<wchar_t> wide(ansi.size() + 1, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+}  // namespace
+
+void SetAccessibleName(Handle window, const std::string& name) {
+  HWND hwnd = static_cast<HWND>(window);
+  IAccPropServices* services = Services();
+  HRESULT result = E_NOINTERFACE;
+  if (services) {
+    result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                      kPropIdAccName, Wide(name).data());
+    if (SUCCEEDED(result)) state.namedWindows.insert(hwnd);
+  }
+#ifdef DESTOLO_TRACE
+  char control[64] = "";
+  if (auto atom = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "VclName"))) {
+    GlobalGetAtomNameA(static_cast<ATOM>(atom), control, sizeof control);
+  }
+  char code[16];
+  wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
+  trace::Line(std::string("AccessibleName ") + control + " \"" + name + "\" " + code);
+#endif
+}
+
+namespace win32 {
+
+// Cleared before the window goes, so that no annotation outlives it.
+void ForgetAccessibleName(HWND hwnd) {
+  if (!state.namedWindows.erase(hwnd)) return;
+  const MSAAPROPID names[] = {kPropIdAccName};
+  Services()->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 1);
+}
+
+}  // namespace win32
+}  // namespace native
