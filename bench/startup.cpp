@@ -20,7 +20,10 @@ const char* const kPhases[] = {"main", "folder claimed", "controls made",
 std::vector<double> PhaseTimes(const std::string& trace) {
   std::vector<double> times;
   for (const char* phase : kPhases) {
-    const size_t at = trace.find(std::string(" StartUp ") + phase + "\n");
+    // Lines end in "\r\n" or "\n", as the C library writes them.
+    const std::string text = std::string(" StartUp ") + phase;
+    size_t at = trace.find(text + "\r\n");
+    if (at == std::string::npos) at = trace.find(text + "\n");
     int h, m, sec;
     long us;
     const size_t line = at == std::string::npos ? at : trace.rfind('\n', at) + 1;

@@ -7,6 +7,7 @@
 // that Windows 10 and 11 act on from the test build's trace.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,23 @@ void Arm(const AppUnderTest& app, const char* box) {
   ASSERT_TRUE(WaitFor([&] { return IsChecked(control); }, 5000)) << box << " not armed";
 }
 
+// The test build started before midnight with the program to launch armed;
+// that program then goes missing, so the firing at midnight shows its box.
+// Arming notes neither a keep-awake request nor a box.
+struct MissingProgramFiring {
+  TempFolder own;
+  std::unique_ptr<AppUnderTest> app;
+
+  void Start() {
+    const std::string helper = own.Path("alarm_helper.exe");
+    ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
+    app = std::make_unique<AppUnderTest>(
+        BeforeMidnight(QuietStart(own.Path("missing.wav"), helper), TracedExeUnderTest()));
+    ASSERT_NO_FATAL_FAILURE(Arm(*app, "cbProg"));  // arming checks that the program exists
+    ASSERT_TRUE(DeleteFileA(helper.c_str()));
+  }
+};
+
 TEST(KeepAwake, ARingingSoundHoldsTheComputerAndTheDisplayUntilUnticked) {
   TempFolder own;
   const std::string sound = own.Path("alarm.wav");
@@ -63,14 +81,10 @@ TEST(KeepAwake, ARingingSoundHoldsTheComputerAndTheDisplayUntilUnticked) {
 // minute comes, and no longer: a firing's box that nobody closes must not
 // keep a laptop awake all night.
 TEST(KeepAwake, TheHoldAfterAResumeEndsInTheAlarmMinuteThoughTheFiringsBoxWaits) {
-  TempFolder own;
-  const std::string helper = own.Path("alarm_helper.exe");
-  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
-  AppUnderTest app(
-      BeforeMidnight(QuietStart(own.Path("missing.wav"), helper), TracedExeUnderTest()));
+  MissingProgramFiring firing;
+  ASSERT_NO_FATAL_FAILURE(firing.Start());
+  const AppUnderTest& app = *firing.app;
   TraceReader trace(app, "SetThreadExecutionState");
-  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));  // arming checks the program; it goes missing
-  ASSERT_TRUE(DeleteFileA(helper.c_str()));
   Broadcast(app, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
   ASSERT_TRUE(StillBeforeMidnight(app)) << "the start took too long for this clock";
   EXPECT_EQ(trace.WaitLines(1, 5000), Lines{"SetThreadExecutionState 0x80000001"});
@@ -94,14 +108,10 @@ class FiringBox : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(FiringBox, IsTopMostWhileNoWindowOfTheProgramIsShownAndActive) {
   const BoxCase& c = GetParam();
-  TempFolder own;
-  const std::string helper = own.Path("alarm_helper.exe");
-  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
-  AppUnderTest app(
-      BeforeMidnight(QuietStart(own.Path("missing.wav"), helper), TracedExeUnderTest()));
+  MissingProgramFiring firing;
+  ASSERT_NO_FATAL_FAILURE(firing.Start());
+  const AppUnderTest& app = *firing.app;
   TraceReader trace(app, "MessageBox");
-  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));  // arming checks the program; it goes missing
-  ASSERT_TRUE(DeleteFileA(helper.c_str()));
   if (c.hide) {
     PostMessageA(app.MainWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(app.MainWindow()); }, 5000));
