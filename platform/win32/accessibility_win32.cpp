@@ -32,14 +32,9 @@ constexpr GUID kPropIdAccName = {
 // service is missing.
 IAccPropServices* Services() {
   static IAccPropServices* const services = []() -> IAccPropServices* {
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    HMODULE ole = LoadLibraryA((std::string(folder, length) + "\\ole32.dll").c_str());
-    if (!ole) return nullptr;
-    auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
-        reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx")));
-    auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
-        reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance")));
+    const auto initialize =
+        SystemFunction<decltype(&CoInitializeEx)>("ole32.dll", "CoInitializeEx");
+    const auto create = SystemFunction<decltype(&CoCreateInstance)>("ole32.dll", "CoCreateInstance");
     if (!initialize || !create) return nullptr;
     initialize(nullptr, COINIT_APARTMENTTHREADED);  // the window's thread, for the whole run
     void* found = nullptr;

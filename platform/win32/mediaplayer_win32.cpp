@@ -36,34 +36,9 @@ namespace {
 
 constexpr MCIERROR kCannotLoadDriver = MCIERR_CANNOT_LOAD_DRIVER;
 
-struct Winmm {
-  decltype(&mciSendCommandA) sendCommand = nullptr;
-  decltype(&mciGetErrorStringA) errorString = nullptr;
-};
-
-// From the system folder only, never from the program's or the current one.
-const Winmm& TheWinmm() {
-  static const Winmm winmm = [] {
-    Winmm loaded;
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH - 12);
-    if (length == 0 || length >= MAX_PATH - 12) return loaded;
-    lstrcpyW(path + length, L"\\winmm.dll");
-    if (HMODULE module = LoadLibraryW(path)) {
-      loaded.sendCommand = reinterpret_cast<decltype(&mciSendCommandA)>(
-          reinterpret_cast<void*>(GetProcAddress(module, "mciSendCommandA")));
-      loaded.errorString = reinterpret_cast<decltype(&mciGetErrorStringA)>(
-          reinterpret_cast<void*>(GetProcAddress(module, "mciGetErrorStringA")));
-    }
-    return loaded;
-  }();
-  return winmm;
-}
-
 MCIERROR SendCommand(uint32_t deviceId, UINT command, DWORD_PTR flags, DWORD_PTR parms) {
-  const Winmm& winmm = TheWinmm();
-  return winmm.sendCommand ? winmm.sendCommand(deviceId, command, flags, parms)
-                           : kCannotLoadDriver;
+  static const auto send = SystemFunction<decltype(&mciSendCommandA)>("winmm.dll", "mciSendCommandA");
+  return send ? send(deviceId, command, flags, parms) : kCannotLoadDriver;
 }
 
 }  // namespace
@@ -117,8 +92,9 @@ uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_
 
 std::string MciErrorText(uint32_t error) {
   char text[256] = "";
-  const Winmm& winmm = TheWinmm();
-  return winmm.errorString && winmm.errorString(error, text, sizeof text) ? text : "";
+  static const auto errorString =
+      SystemFunction<decltype(&mciGetErrorStringA)>("winmm.dll", "mciGetErrorStringA");
+  return errorString && errorString(error, text, sizeof text) ? text : "";
 }
 
 }  // namespace native

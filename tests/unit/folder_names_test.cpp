@@ -43,6 +43,23 @@ class FolderNameTest : public ProgramTest {
       return true;
     });
   }
+  // The user picks the sound, then the program, in the real dialogs.
+  static void ChooseBoth(const std::string& sound, const std::string& program) {
+    AnswerOk(sound);
+    sim::Click(*Form1->btnSuono);
+    AnswerOk(program);
+    sim::Click(*Form1->btnProg);
+  }
+  // Arms the sound and the program, neither refused, and lets the alarm
+  // time 0:0 come.
+  static void ArmBothAndFireAtMidnight() {
+    const size_t warnings = sim::Boxes().size();  // the start's two
+    sim::Click(*Form1->cbAllarme);
+    sim::Click(*Form1->cbProg);
+    EXPECT_EQ(sim::Boxes().size(), warnings) << "both files are found";
+    sim::SetTime(23, 59, 59);
+    sim::Advance(1010);
+  }
 };
 
 // ---- the program folder
@@ -137,22 +154,14 @@ TEST_F(FolderNameTest, ChosenFilesAreStoredByTheirShortNamesThenPlayAndLaunch) {
   const std::string shortProgram = "C:\\______~1\\______~1.EXE";
   Start();
 
-  AnswerOk(sound);
-  sim::Click(*Form1->btnSuono);
-  AnswerOk(program);
-  sim::Click(*Form1->btnProg);
+  ChooseBoth(sound, program);
   EXPECT_EQ(SoundFile, shortSound);
   EXPECT_EQ(SoftwareFile, shortProgram);
   EXPECT_EQ(sim::ReadFile(kOptions),
             "[Destolo]\r\nSound file=" + shortSound + "\r\nSoftware file=" + shortProgram + "\r\n");
   EXPECT_EQ(sim::FileDialogs().back().fileName, shortSound) << "the dialog keeps the short name";
 
-  const size_t warnings = sim::Boxes().size();  // the start's two
-  sim::Click(*Form1->cbAllarme);
-  sim::Click(*Form1->cbProg);
-  EXPECT_EQ(sim::Boxes().size(), warnings) << "both files are found";
-  sim::SetTime(23, 59, 59);
-  sim::Advance(1010);
+  ArmBothAndFireAtMidnight();
 
   EXPECT_EQ(sim::PlaysStarted(sound), 1);
   ASSERT_EQ(sim::Devices().size(), 1u);
@@ -174,21 +183,13 @@ TEST_F(FolderNameTest, ChosenFilesInDoubleByteNamesAreStoredAsTheyAreThenPlayAnd
   sim::WriteFile(program, "MZ");
   Start();
 
-  AnswerOk(sound);
-  sim::Click(*Form1->btnSuono);
-  AnswerOk(program);
-  sim::Click(*Form1->btnProg);
+  ChooseBoth(sound, program);
   EXPECT_EQ(SoundFile, ansiSound);
   EXPECT_EQ(SoftwareFile, ansiProgram);
   EXPECT_EQ(sim::ReadFile(kOptions),
             "[Destolo]\r\nSound file=" + ansiSound + "\r\nSoftware file=" + ansiProgram + "\r\n");
 
-  const size_t warnings = sim::Boxes().size();  // the start's two
-  sim::Click(*Form1->cbAllarme);
-  sim::Click(*Form1->cbProg);
-  EXPECT_EQ(sim::Boxes().size(), warnings) << "both files are found";
-  sim::SetTime(23, 59, 59);
-  sim::Advance(1010);
+  ArmBothAndFireAtMidnight();
 
   EXPECT_EQ(sim::PlaysStarted(sound), 1);
   ASSERT_EQ(sim::Launches().size(), 1u);
