@@ -1,8 +1,13 @@
 // The Windows half of the controls' accessible names: dynamic annotation
 // (IAccPropServices::SetHwndPropStr), which replaces the name that
 // Windows' own accessible object of a control would give, and nothing else
-// of it. COM and oleacc are loaded when the first name is set, so the exe
-// imports neither, and a Windows without them names nothing.
+// of it. The names wait until an accessibility client (a screen reader,
+// Narrator, a magnifier) first asks a window of ours for its accessible
+// object: Microsoft Active Accessibility and UI Automation both send
+// WM_GETOBJECT before they read a window (the WM_GETOBJECT page), and the
+// annotation is in place before the answer. Only then are COM and oleacc
+// loaded: the exe imports neither, a run that nobody reads starts faster and
+// smaller, and a Windows without them names nothing.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -55,10 +60,7 @@ std::vector<wchar_t> Wide(const std::string& ansi) {
   return wide;
 }
 
-}  // namespace
-
-void SetAccessibleName(Handle window, const std::string& name) {
-  HWND hwnd = static_cast<HWND>(window);
+void Annotate(HWND hwnd, const std::string& name) {
   IAccPropServices* services = Services();
   HRESULT result = E_NOINTERFACE;
   if (services) {
@@ -77,10 +79,25 @@ void SetAccessibleName(Handle window, const std::string& name) {
 #endif
 }
 
+}  // namespace
+
+void SetAccessibleName(Handle window, const std::string& name) {
+  HWND hwnd = static_cast<HWND>(window);
+  state.accessibleNames[hwnd] = name;
+  if (state.accessibilityAsked) Annotate(hwnd, name);
+}
+
 namespace win32 {
+
+void AccessibleObjectAsked() {
+  if (state.accessibilityAsked) return;
+  state.accessibilityAsked = true;
+  for (const auto& [hwnd, name] : state.accessibleNames) Annotate(hwnd, name);
+}
 
 // Cleared before the window goes, so that no annotation outlives it.
 void ForgetAccessibleName(HWND hwnd) {
+  state.accessibleNames.erase(hwnd);
   if (!state.namedWindows.erase(hwnd)) return;
   const MSAAPROPID names[] = {kPropIdAccName};
   Services()->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 1);

@@ -27,7 +27,9 @@ struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;        // the components' windows
   std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
-  std::set<HWND> namedWindows;           // the controls with an accessible name of ours
+  std::map<HWND, std::string> accessibleNames;  // each control's name, given or waiting
+  std::set<HWND> namedWindows;  // the controls Windows holds a name of ours for
+  bool accessibilityAsked = false;  // a client has asked for an accessible object
   HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;
@@ -74,7 +76,10 @@ int DpiOf(HWND hwnd);
 int MetricForDpi(int index, int dpi);
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
 HWND Utility();  // receives the timers and wakes the loop for deferred calls (timer_win32.cpp)
-void ForgetAccessibleName(HWND hwnd);  // before the window goes (accessibility_win32.cpp)
+// The accessible names (accessibility_win32.cpp): a client asks a window of
+// ours for its accessible object (WM_GETOBJECT), and a window goes.
+void AccessibleObjectAsked();
+void ForgetAccessibleName(HWND hwnd);
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32

@@ -47,6 +47,7 @@ void EnableFrameScaling(HWND hwnd) {
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) EnableFrameScaling(hwnd);
   if (msg == WM_NCDESTROY) state.windows.erase(hwnd);
+  if (msg == WM_GETOBJECT) AccessibleObjectAsked();
   auto* form = Component<TForm>(hwnd);
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
   switch (msg) {
@@ -130,6 +131,7 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
     RemoveWindowSubclass(hwnd, ControlProc, 0);
     return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
+  if (msg == WM_GETOBJECT) AccessibleObjectAsked();
   Window* window = Find(hwnd);
   TControl* control = window ? window->control : nullptr;
   if (!control) return DefSubclassProc(hwnd, msg, wParam, lParam);

@@ -153,9 +153,22 @@ Lines WithoutResults(Lines lines) {
   return lines;
 }
 
-TEST(Keyboard, TheThreeFieldsAreNamedApartAndRenamedBySwitchingLanguage) {
+// What every accessibility client sends a window before it reads it
+// (Microsoft's WM_GETOBJECT page): a screen reader does on each focus change.
+void AskForAccessibleObject(HWND window) {
+  DWORD_PTR answer;
+  SendMessageTimeoutA(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_BLOCK, 5000,
+                      &answer);
+}
+
+TEST(Keyboard, TheThreeFieldsAreNamedApartOnceAskedAndRenamedBySwitchingLanguage) {
   AppUnderTest app(Traced(QuietFiles()));
   TraceReader trace(app, "AccessibleName");
+  HWND form = app.MainWindow();
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(form) == FindControl(form, "edtOra"); }, 10000));
+  // Until a client asks, COM and oleacc stay unloaded and nothing is named.
+  EXPECT_EQ(trace.NextLines(500), Lines{});
+  AskForAccessibleObject(FindControl(form, "edtOra"));
   Lines lines = trace.WaitLines(3, 10000);
   EXPECT_EQ(WithoutResults(lines), NamesIn("English"));
   for (const std::string& line : lines) {
