@@ -78,7 +78,11 @@ void SetFont(Handle window, const std::string& face, int pixelHeight, bool bold)
                        DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   }
-  SendMessageA(static_cast<HWND>(window), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  // Each new caption places its control again: a font it has already is not
+  // set anew, which would repaint the control for nothing.
+  HWND hwnd = static_cast<HWND>(window);
+  if (SendMessageA(hwnd, WM_GETFONT, 0, 0) == reinterpret_cast<LRESULT>(font)) return;
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 int TextWidth(Handle window, const std::string& text) {
