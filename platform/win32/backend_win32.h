@@ -22,13 +22,17 @@ struct Window {
   Kind kind;
 };
 
-// Everything this backend keeps, in one place.
+// Everything this backend keeps, in one place. native::Startup makes what
+// lasts the whole run (the utility window); what is made on first use (the
+// fonts, the icons, the window classes, the folder's mutex) is noted here,
+// and native::Shutdown frees it all and leaves the state as at the start.
 struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;        // the components' windows
   std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
   std::set<HWND> namedWindows;           // the controls with an accessible name of ours
   HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
+  std::set<std::string> classes;  // the window classes registered
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;
   std::deque<std::function<void()>> deferred;
@@ -73,7 +77,10 @@ HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole
 int DpiOf(HWND hwnd);
 int MetricForDpi(int index, int dpi);
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
-HWND Utility();  // receives the timers and wakes the loop for deferred calls (timer_win32.cpp)
+// The window that receives the timers and wakes the loop for deferred calls,
+// made by native::Startup (timer_win32.cpp).
+HWND MakeUtility();
+inline HWND Utility() { return state.utility; }
 void ForgetAccessibleName(HWND hwnd);  // before the window goes (accessibility_win32.cpp)
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
