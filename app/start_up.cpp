@@ -4,7 +4,7 @@
 #include "app/unit1.h"
 #include "platform/native.h"
 
-bool StartUp(const StartUpOptions& options) {
+bool StartUp(MessageLoop loop, const AroundWindow& aroundWindow) {
   native::NoteStartUp("main");
   native::Startup();
   Application->Initialize();
@@ -12,17 +12,16 @@ bool StartUp(const StartUpOptions& options) {
   if (!ProgramFolderUsable()) return false;   // every file it uses is in that folder
   if (!ProgramFolderClaimed()) return false;  // the folder's running program shows its window instead
   native::NoteStartUp("folder claimed");
-  const bool messageLoop = options.messageLoop;
-  const std::function<void()> makeWindow = [messageLoop] {
+  const std::function<void()> makeWindow = [loop] {
     Application->CreateForm(Form1);
-    if (messageLoop) {
+    if (loop == MessageLoop::Run) {
       Application->Run();  // shows the window; returns once the program ends, its windows gone
     } else {
       Application->ShowMainForm();
     }
   };
-  if (options.aroundWindow) {
-    options.aroundWindow(makeWindow);
+  if (aroundWindow) {
+    aroundWindow(makeWindow);
   } else {
     makeWindow();
   }

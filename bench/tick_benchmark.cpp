@@ -19,7 +19,7 @@ void StartProgram() {
   sim::WriteFile(
       "C:\\Destolo\\opzioni.ini",
       "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\nSoftware file=C:\\Tools\\wake.exe\r\n");
-  if (!StartUp({.messageLoop = false})) std::abort();
+  if (!StartUp(MessageLoop::Skip)) std::abort();
 }
 
 void Tick(benchmark::State& state) {

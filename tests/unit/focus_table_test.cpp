@@ -210,7 +210,7 @@ class FocusTable : public ::testing::TestWithParam<FocusCase> {
 TEST_P(FocusTable, FocusAndActiveWindow) {
   const FocusCase& c = GetParam();
   c.beforeStart();
-  ASSERT_TRUE(StartUp({.messageLoop = false}));
+  ASSERT_TRUE(StartUp(MessageLoop::Skip));
   Process();
   c.act();
   Process();

@@ -141,14 +141,13 @@ const MomentCase kMomentCases[] = {
     {"StillStarting",
      [] {
        // It makes its window while the second one waits.
-       ASSERT_TRUE(StartUp({.messageLoop = false, .aroundWindow = [](const auto& makeWindow) {
-                              Application->Defer(makeWindow);
-                            }}));
+       ASSERT_TRUE(StartUp(MessageLoop::Skip,
+                           [](const auto& makeWindow) { Application->Defer(makeWindow); }));
      },
      false, false},
     {"Ending",
      [] {
-       ASSERT_TRUE(StartUp({.messageLoop = false}));
+       ASSERT_TRUE(StartUp(MessageLoop::Skip));
        Form1->Esci1->Click();
        ASSERT_TRUE(sim::QuitRequested());
        Application->ReleaseForms();  // its loop has ended, its process not yet
@@ -159,7 +158,7 @@ const MomentCase kMomentCases[] = {
     {"Hung",
      [] {
        // It never gets as far as its window.
-       ASSERT_TRUE(StartUp({.messageLoop = false, .aroundWindow = [](const auto&) {}}));
+       ASSERT_TRUE(StartUp(MessageLoop::Skip, [](const auto&) {}));
      },
      false, true},
 };

@@ -82,7 +82,7 @@ class Layout : public ::testing::TestWithParam<int> {
     native::Shutdown();
   }
   void Start() {
-    ASSERT_TRUE(StartUp({.messageLoop = false}));
+    ASSERT_TRUE(StartUp(MessageLoop::Skip));
     native::ProcessMessages();
   }
 };

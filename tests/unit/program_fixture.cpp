@@ -26,7 +26,9 @@ void ProgramTest::StoreUsablePaths() {
 
 void ProgramTest::Start() {
   // Only a folder it may not use ends this start; it says why in a box.
-  if (!StartUp({.messageLoop = false})) ASSERT_FALSE(sim::Boxes().empty()) << "the start ended";
+  if (!StartUp(MessageLoop::Skip)) {
+    ASSERT_FALSE(sim::Boxes().empty()) << "the start ended without saying why";
+  }
 }
 
 std::vector<std::string> ProgramTest::BoxTexts() const {
