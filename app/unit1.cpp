@@ -1,11 +1,13 @@
 // The state of the program that outlives its window.
 #include "app/unit1.h"
 
-TForm1* Form1 = nullptr;
-std::string AlarmHour;
-std::string AlarmMinute;
-std::string SoftwareFile;
-std::string SoundFile;
-TDialogStrings DialogStrings;
-bool SoundPlaying = false;
-bool HideOnClose = false;
+ProgramState Program;
+
+TForm1*& Form1 = Program.Form1;
+std::string& AlarmHour = Program.AlarmHour;
+std::string& AlarmMinute = Program.AlarmMinute;
+std::string& SoftwareFile = Program.SoftwareFile;
+std::string& SoundFile = Program.SoundFile;
+TDialogStrings& DialogStrings = Program.DialogStrings;
+bool& SoundPlaying = Program.SoundPlaying;
+bool& HideOnClose = Program.HideOnClose;

@@ -122,12 +122,26 @@ class TForm1 : public TForm {
   long long AlarmMinuteHoldUntil = 0;  // the alarm minute, counted as LastTickMinute
 };
 
-// State of the program that outlives its window.
-extern TForm1* Form1;
-extern std::string AlarmHour;
-extern std::string AlarmMinute;
-extern std::string SoftwareFile;
-extern std::string SoundFile;
-extern TDialogStrings DialogStrings;
-extern bool SoundPlaying;
-extern bool HideOnClose;
+// The state of the program that outlives its window, in one place: a test
+// starts afresh with one assignment (Program = {}).
+struct ProgramState {
+  TForm1* Form1 = nullptr;
+  std::string AlarmHour;
+  std::string AlarmMinute;
+  std::string SoftwareFile;
+  std::string SoundFile;
+  TDialogStrings DialogStrings;
+  bool SoundPlaying = false;
+  bool HideOnClose = false;
+};
+extern ProgramState Program;
+
+// Each value under its own name, as the program's code reads it.
+extern TForm1*& Form1;
+extern std::string& AlarmHour;
+extern std::string& AlarmMinute;
+extern std::string& SoftwareFile;
+extern std::string& SoundFile;
+extern TDialogStrings& DialogStrings;
+extern bool& SoundPlaying;
+extern bool& HideOnClose;

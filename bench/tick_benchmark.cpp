@@ -3,8 +3,9 @@
 // alarm at its start-up time 0:0 and the clock at noon, a new second each tick.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <cstdlib>
 
+#include "app/start_up.h"
 #include "app/unit1.h"
 #include "platform/sim/sim.h"
 
@@ -18,10 +19,7 @@ void StartProgram() {
   sim::WriteFile(
       "C:\\Destolo\\opzioni.ini",
       "[Destolo]\r\nSound file=C:\\Media\\ring.wav\r\nSoftware file=C:\\Tools\\wake.exe\r\n");
-  Application->Initialize();
-  Application->Title = "Destolo 2.1";
-  Application->CreateForm(Form1);
-  Application->ShowMainForm();
+  if (!StartUp(MessageLoop::Skip)) std::abort();
 }
 
 void Tick(benchmark::State& state) {
@@ -32,9 +30,7 @@ void Tick(benchmark::State& state) {
     Form1->Timer1Timer(nullptr);
     second = second % 59 + 1;
   }
-  Application->ReleaseForms();
-  Form1 = nullptr;
-  std::filesystem::remove_all(sim::Root());
+  EndRun();
 }
 BENCHMARK(Tick);
 

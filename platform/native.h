@@ -86,6 +86,13 @@ struct WindowSpec {
   int fontHeight = 0;     // forms: in pixels at 96 pixels per inch
 };
 
+// ---- the backend's life
+// Startup makes what the backend holds for the whole run (the sim: its world,
+// unless a test has made it already); Shutdown frees it, once every window is
+// gone. The program calls each once; tests, once per test.
+void Startup();
+void Shutdown();
+
 // ---- windows and controls
 // A native window is made at the place and size its spec gives; the component
 // layer then lays it out at its window's pixel density (SetBounds, SetFont).

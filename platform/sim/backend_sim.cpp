@@ -1,6 +1,8 @@
-// The headless backend's world: made fresh by sim::Reset, kept for the run.
+// The headless backend's world: made by native::Startup, freed by
+// native::Shutdown; sim::Reset makes a fresh one.
 #include "platform/sim/backend_sim.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/sysutils.h"
@@ -8,19 +10,15 @@
 namespace sim::detail {
 
 namespace {
-bool started = false;
-
-World& StoredWorld() {
-  // Never freed: the application object releases its forms at exit, after
-  // other statics are gone, and they still call in.
-  static World* world = new World;
-  return *world;
-}
+World* world = nullptr;
 }  // namespace
 
 World& TheWorld() {
-  if (!started) sim::Reset();
-  return StoredWorld();
+  if (!world) {
+    std::fputs("The simulated backend is not started: call native::Startup first.\n", stderr);
+    std::abort();
+  }
+  return *world;
 }
 
 uintptr_t NewId() {
@@ -42,27 +40,35 @@ Node* FindNode(uintptr_t id) {
 
 using namespace sim::detail;
 
-namespace sim {
+namespace native {
 
-void Reset() {
-  bool first = !started;
-  started = true;
-  World& w = StoredWorld();
-  std::filesystem::path old = w.root;
-  w = World{};
+void Startup() {
+  if (world) return;  // a test has made the machine the program starts on
+  world = new World;
+  World& w = *world;
   w.clockBase = DateToDays(2026, 12, 17) * kDay + 12ull * 3600 * 1000;
   w.currentDir = "C:\\Users\\Test";
   std::string pattern = (std::filesystem::temp_directory_path() / "destolo-sim-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   w.root = pattern;
   MakeFolders();
+}
+
+void Shutdown() {
+  if (!world) return;
   std::error_code ignored;
-  if (!old.empty()) std::filesystem::remove_all(old, ignored);
-  if (first)
-    std::atexit([] {
-      std::error_code e;
-      std::filesystem::remove_all(StoredWorld().root, e);
-    });
+  std::filesystem::remove_all(world->root, ignored);
+  delete world;
+  world = nullptr;
+}
+
+}  // namespace native
+
+namespace sim {
+
+void Reset() {
+  native::Shutdown();
+  native::Startup();
 }
 
 }  // namespace sim

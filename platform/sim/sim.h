@@ -18,7 +18,9 @@ class TMenuItem;
 namespace sim {
 
 // ---- the world
-void Reset();  // new temp root, 2026-12-17 12:00:00.000, no windows, empty records, default answers
+// A fresh world (native::Shutdown, then native::Startup): a new temp root,
+// 2026-12-17 12:00:00.000, no windows, empty records, default answers.
+void Reset();
 std::string Root();  // the host folder that stands for the Windows drives
 // Windows paths here are Unicode (UTF-8): the names Windows keeps. The
 // program's own calls spell paths in the ANSI code page, Windows-1252 (Western

@@ -24,6 +24,7 @@ void Register(const char* name, WNDPROC proc, UINT style) {
   WNDCLASSEXA existing{};
   existing.cbSize = sizeof existing;
   if (GetClassInfoExA(state.instance, name, &existing)) return;
+  state.classes.insert(name);
   WNDCLASSEXA cls{};
   cls.cbSize = sizeof cls;
   cls.style = style;
@@ -38,3 +39,27 @@ void Register(const char* name, WNDPROC proc, UINT style) {
 }
 
 }  // namespace native::win32
+
+namespace native {
+
+using namespace win32;
+
+void Startup() {
+  if (!state.utility) state.utility = MakeUtility();
+}
+
+void Shutdown() {
+  if (state.utility) DestroyWindow(state.utility);
+  // Every window is gone by now; the classes go before the icons they show.
+  for (const std::string& name : state.classes) UnregisterClassA(name.c_str(), state.instance);
+  for (const auto& [size, icon] : state.icons) {
+    if (icon) DestroyIcon(icon);
+  }
+  for (const auto& [key, font] : state.fonts) {
+    if (font) DeleteObject(font);
+  }
+  if (state.folderMutex) CloseHandle(state.folderMutex);
+  state = State{};
+}
+
+}  // namespace native

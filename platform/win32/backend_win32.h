@@ -22,7 +22,10 @@ struct Window {
   Kind kind;
 };
 
-// Everything this backend keeps, in one place.
+// Everything this backend keeps, in one place. native::Startup makes what
+// lasts the whole run (the utility window); what is made on first use (the
+// fonts, the icons, the window classes, the folder's mutex) is noted here,
+// and native::Shutdown frees it all and leaves the state as at the start.
 struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;        // the components' windows
@@ -31,6 +34,7 @@ struct State {
   std::set<HWND> namedWindows;  // the controls Windows holds a name of ours for
   bool accessibilityAsked = false;  // a client has asked for an accessible object
   HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
+  std::set<std::string> classes;  // the window classes registered
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;
   std::deque<std::function<void()>> deferred;
@@ -75,7 +79,10 @@ HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole
 int DpiOf(HWND hwnd);
 int MetricForDpi(int index, int dpi);
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
-HWND Utility();  // receives the timers and wakes the loop for deferred calls (timer_win32.cpp)
+// The window that receives the timers and wakes the loop for deferred calls,
+// made by native::Startup (timer_win32.cpp).
+HWND MakeUtility();
+inline HWND Utility() { return state.utility; }
 // The accessible names (accessibility_win32.cpp): a client asks a window of
 // ours for its accessible object (WM_GETOBJECT), and a window goes.
 void AccessibleObjectAsked();

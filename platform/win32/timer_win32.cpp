@@ -25,13 +25,10 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 namespace win32 {
 
-HWND Utility() {
-  if (!state.utility) {
-    Register(kUtilityClass, UtilityProc);
-    state.utility = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    state.instance, nullptr);
-  }
-  return state.utility;
+HWND MakeUtility() {
+  Register(kUtilityClass, UtilityProc);
+  return CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         state.instance, nullptr);
 }
 
 }  // namespace win32

@@ -5,7 +5,9 @@
 #include <string>
 
 namespace testfiles {
-std::string FreshFolder();                                      // ends with its separator
+// Ends with its separator. The sim: in a new world (native::Startup), which
+// the test ends with native::Shutdown.
+std::string FreshFolder();
 void Write(const std::string& path, const std::string& bytes);  // makes the folders
 std::string Read(const std::string& path);                      // "" when missing
 // Makes codePage (1252 or 932) the ANSI code page of the calls that follow,

@@ -14,7 +14,9 @@ class TMenuItem;
 
 namespace testui {
 
-void FreshMachine();  // sim: a new world; Windows: nothing to do
+// The backend started for a test (native::Startup), which ends it with
+// native::Shutdown; the sim's world is a new one.
+void FreshMachine();
 
 // Answers every message box from now on: whileOpen runs with the box open
 // (it may act, nested in the box's loop), then the box's OK button closes it.

@@ -67,7 +67,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-void FreshMachine() {}
+void FreshMachine() { native::Startup(); }
 
 void OnBox(std::function<void(const std::string&)> whileOpen) {
   static UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBox);

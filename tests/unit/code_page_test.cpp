@@ -12,6 +12,14 @@
 
 namespace {
 
+// Each test on a backend of its own: the sim's code page and names start afresh.
+class CodePage : public ::testing::Test {
+ protected:
+  void SetUp() override { testfiles::FreshFolder(); }
+  void TearDown() override { native::Shutdown(); }
+};
+using PathFunctions = CodePage;
+
 // Runs check on each case whose code page the backend has now or can take;
 // how many ran.
 template <class Cases, class Check>
@@ -32,7 +40,7 @@ struct SpellingCase {
   const char* spelled;  // in the code page; null: it lacks a letter
 };
 
-TEST(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
+TEST_F(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
   const SpellingCase cases[] = {
       {1252, "C:\\Destolo", "C:\\Destolo"},
       {1252, "Français €",
@@ -96,7 +104,7 @@ const PathCase kPathCases[] = {
 #undef SO
 #undef NOU
 
-TEST(PathFunctions, StepOverDoubleByteLettersInEveryCodePage) {
+TEST_F(PathFunctions, StepOverDoubleByteLettersInEveryCodePage) {
   const int ran = UnderTheirCodePages(kPathCases, [](const PathCase& c) {
     const std::string path = c.path;
     SCOPED_TRACE(native::AnsiToUnicode(path) + " in code page " + std::to_string(c.codePage));
@@ -109,7 +117,7 @@ TEST(PathFunctions, StepOverDoubleByteLettersInEveryCodePage) {
   EXPECT_GT(ran, 0) << "no case is of this process's code page";
 }
 
-TEST(CodePage, NameOutsideTheCodePageHasAShortNameThatTheAnsiCallsReach) {
+TEST_F(CodePage, NameOutsideTheCodePageHasAShortNameThatTheAnsiCallsReach) {
   const std::string folder = testfiles::FreshFolder();
   const std::string sound = folder + "Звуки\\будильник.wav";
   testfiles::Write(sound, "RIFF");

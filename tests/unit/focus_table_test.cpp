@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/start_up.h"
 #include "app/unit1.h"
 #include "platform/sysutils.h"
 #include "platform/tray.h"
@@ -195,29 +196,21 @@ class FocusTable : public ::testing::TestWithParam<FocusCase> {
                                                  ? ""
                                                  : "[Destolo]\r\nSound file=C:\\none.wav\r\n"
                                                    "Software file=C:\\none.exe\r\n");
-    Form1 = nullptr;
-    AlarmHour.clear();
-    AlarmMinute.clear();
-    SoftwareFile.clear();
-    SoundFile.clear();
-    SoundPlaying = false;
+    Program = {};
     testui::OnBox();
   }
 
   void TearDown() override {
     Application->ReleaseForms();
-    Form1 = nullptr;
     Process();
+    native::Shutdown();
   }
 };
 
 TEST_P(FocusTable, FocusAndActiveWindow) {
   const FocusCase& c = GetParam();
   c.beforeStart();
-  Application->Initialize();
-  Application->Title = "Destolo 2.1";
-  Application->CreateForm(Form1);
-  Application->ShowMainForm();
+  ASSERT_TRUE(StartUp(MessageLoop::Skip));
   Process();
   c.act();
   Process();
@@ -256,6 +249,7 @@ class Teardown : public ::testing::Test {
   void TearDown() override {
     Application->ReleaseForms();
     Process();
+    native::Shutdown();
   }
 };
 

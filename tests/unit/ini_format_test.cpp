@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/inifiles.h"
+#include "platform/native.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -41,6 +42,7 @@ const ReadCase kReads[] = {
 class IniFormat : public ::testing::Test {
  protected:
   void SetUp() override { path_ = testfiles::FreshFolder() + "opzioni.ini"; }
+  void TearDown() override { native::Shutdown(); }
   std::string path_;
 };
 

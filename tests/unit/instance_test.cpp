@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/program_folder.h"
+#include "app/start_up.h"
 #include "platform/sysutils.h"
 #include "tests/support/language_file.h"
 #include "tests/unit/program_fixture.h"
@@ -139,22 +140,14 @@ TEST_P(MomentTest, SecondStartWaitsForTheRunningProgram) {
 const MomentCase kMomentCases[] = {
     {"StillStarting",
      [] {
-       Application->Initialize();
-       ASSERT_TRUE(ClaimProgramFolder());
-       // It goes on with its start while the second one waits.
-       Application->Defer([] {
-         Application->Title = "Destolo 2.1";
-         Application->CreateForm(Form1);
-         Application->ShowMainForm();
-       });
+       // It makes its window while the second one waits.
+       ASSERT_TRUE(StartUp(MessageLoop::Skip,
+                           [](const auto& makeWindow) { Application->Defer(makeWindow); }));
      },
      false, false},
     {"Ending",
      [] {
-       Application->Initialize();
-       ASSERT_TRUE(ClaimProgramFolder());
-       Application->CreateForm(Form1);
-       Application->ShowMainForm();
+       ASSERT_TRUE(StartUp(MessageLoop::Skip));
        Form1->Esci1->Click();
        ASSERT_TRUE(sim::QuitRequested());
        Application->ReleaseForms();  // its loop has ended, its process not yet
@@ -164,8 +157,8 @@ const MomentCase kMomentCases[] = {
      true, false},
     {"Hung",
      [] {
-       Application->Initialize();
-       ASSERT_TRUE(ClaimProgramFolder());
+       // It never gets as far as its window.
+       ASSERT_TRUE(StartUp(MessageLoop::Skip, [](const auto&) {}));
      },
      false, true},
 };

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/form_design.h"
+#include "app/start_up.h"
 #include "app/unit1.h"
 #include "platform/sysutils.h"
 #include "tests/support/test_files.h"
@@ -71,19 +72,17 @@ class Layout : public ::testing::TestWithParam<int> {
     testfiles::Write(folder + "opzioni.ini",
                      "[Destolo]\r\nLanguage=English\r\nSound file=C:\\none.wav\r\n"
                      "Software file=C:\\none.exe\r\n");
-    Form1 = nullptr;
+    Program = {};
     testui::OnBox();
   }
   void TearDown() override {
     testui::RestoreScheme();
     Application->ReleaseForms();
-    Form1 = nullptr;
     native::ProcessMessages();
+    native::Shutdown();
   }
   void Start() {
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->ShowMainForm();
+    ASSERT_TRUE(StartUp(MessageLoop::Skip));
     native::ProcessMessages();
   }
 };

@@ -1,7 +1,6 @@
 #include "tests/unit/program_fixture.h"
 
-#include "app/program_folder.h"
-#include "platform/instance.h"
+#include "app/start_up.h"
 #include "tests/support/language_file.h"
 
 const std::string ProgramTest::kSound = "C:\\Media\\ring.wav";
@@ -9,22 +8,12 @@ const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
 
 void ProgramTest::SetUp() {
   sim::Reset();
-  Form1 = nullptr;
-  AlarmHour.clear();
-  AlarmMinute.clear();
-  SoftwareFile.clear();
-  SoundFile.clear();
-  DialogStrings = {};
-  SoundPlaying = false;
-  HideOnClose = false;
+  Program = {};
   sim::WriteFile(kSound, "RIFF");
   sim::WriteFile(kProgram, "MZ");
 }
 
-void ProgramTest::TearDown() {
-  Application->ReleaseForms();
-  Form1 = nullptr;
-}
+void ProgramTest::TearDown() { EndRun(); }
 
 void ProgramTest::InstallLanguage(const std::string& fileName, const std::string& prefix) {
   sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageFileOfKeys(prefix));
@@ -36,12 +25,10 @@ void ProgramTest::StoreUsablePaths() {
 }
 
 void ProgramTest::Start() {
-  Application->Initialize();
-  Application->Title = "Destolo 2.1";
-  if (!ProgramFolderUsable()) return;
-  ASSERT_TRUE(ClaimProgramFolder()) << "another program of the folder runs";
-  Application->CreateForm(Form1);
-  Application->ShowMainForm();
+  // Only a folder it may not use ends this start; it says why in a box.
+  if (!StartUp(MessageLoop::Skip)) {
+    ASSERT_FALSE(sim::Boxes().empty()) << "the start ended without saying why";
+  }
 }
 
 std::vector<std::string> ProgramTest::BoxTexts() const {

@@ -25,7 +25,10 @@ native::WindowSpec Spec(const std::string& name, int maxLength = 0) {
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override { sim::Reset(); }
-  void TearDown() override { Application->ReleaseForms(); }
+  void TearDown() override {
+    Application->ReleaseForms();
+    native::Shutdown();
+  }
 
   TForm* ShownForm() {
     auto* form = new TForm(Application, Spec("Form1"));
