@@ -249,7 +249,7 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   HWND hwnd =
       spec.kind == Kind::Form ? CreateForm(spec) : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
-  state.windows[hwnd] = Window{&control, spec.kind};
+  state.windows[hwnd] = Window{&control};
   if (spec.kind == Kind::GroupBox) {
     SetWindowSubclass(hwnd, GroupBoxProc, 0, 0);
   } else if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
