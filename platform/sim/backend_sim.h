@@ -194,13 +194,22 @@ void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
 void UserPresent();
 bool TakesFocus(const Node& node);  // a control a mouse click gives the focus to
 
-// Windows paths here are Unicode (UTF-8), like the names Windows keeps; a
-// backend call given an ANSI path turns it into one (native::AnsiToUnicode).
+// Files (files_sim.cpp). Windows paths here are Unicode (UTF-8), like the
+// names Windows keeps; a backend call given an ANSI path turns it into one
+// (native::AnsiToUnicode).
 // A full Windows path, "C:\a\b", resolved against the current folder.
 std::string FullPath(const std::string& windowsPath);
 // Names one file whatever the letter case of the path that names it, or
 // whether it names it by its short name.
 std::string FileKey(const std::string& windowsPath);
+// The host path of a Windows path, each part found whatever its letter case,
+// or by its short name.
+std::filesystem::path Host(const std::string& windowsPath);
+bool IsFile(const std::string& windowsPath);
+std::string Load(const std::filesystem::path& file);  // its bytes; "" when missing
+// Writes a file; a new one gets its short name.
+bool Store(const std::string& windowsPath, const std::filesystem::path& host,
+           const std::string& bytes);
 
 // Unicode texts: UTF-8, and the letters (code points) of one (codepage_sim.cpp).
 std::u32string Letters(const std::string& utf8);

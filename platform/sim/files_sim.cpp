@@ -1,6 +1,5 @@
 // The headless backend's files: Windows paths on a host folder, found whatever
-// their letter case, profile (INI) files read and written like Windows'
-// profile functions do, the file dialog, and the shell's launches, recorded.
+// their letter case, the file dialog, and the shell's launches, recorded.
 // Names are kept in Unicode, as Windows keeps them; a name that is no 8.3
 // name gets a short name when it is made, unless its volume keeps none. The
 // program's ANSI calls reach every name by its short name too.
@@ -18,13 +17,6 @@ using namespace sim::detail;
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-// Section and key names of profile files, ANSI bytes, letter case ignored.
-bool SameName(std::string a, std::string b) {
-  std::transform(a.begin(), a.end(), a.begin(), [](char c) { return Upper(c); });
-  std::transform(b.begin(), b.end(), b.begin(), [](char c) { return Upper(c); });
-  return a == b;
-}
 
 // Windows' upper case of the letters here: ASCII, Latin-1 and Cyrillic.
 char32_t Upper(char32_t c) {
@@ -115,19 +107,6 @@ std::string HostName(const fs::path& folder, const std::string& name) {
 
 fs::path DriveRoot(const std::string& drive) { return TheWorld().root / drive.substr(0, 1); }
 
-fs::path Host(const std::string& windowsPath) {
-  if (windowsPath.empty()) return {};
-  auto parts = Parts(windowsPath);
-  fs::path host = DriveRoot(parts.front());
-  for (size_t at = 1; at < parts.size(); ++at) host /= HostName(host, parts[at]);
-  return host;
-}
-
-bool IsFile(const std::string& windowsPath) {
-  std::error_code error;
-  return !windowsPath.empty() && fs::is_regular_file(Host(windowsPath), error);
-}
-
 bool IsFolder(const std::string& windowsPath) {
   std::error_code error;
   return !windowsPath.empty() && fs::is_directory(Host(windowsPath), error);
@@ -204,16 +183,6 @@ fs::path MakeMissingFolders(const std::string& windowsPath) {
   return host;
 }
 
-// Writes a file, which gets a short name if it is new.
-bool Store(const std::string& windowsPath, const fs::path& host, const std::string& bytes) {
-  std::error_code error;
-  const bool made = !fs::exists(host, error);
-  std::ofstream out(host, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (made && out) Made(host, Parts(windowsPath).front());
-  return static_cast<bool>(out);
-}
-
 // Windows' wildcard match: '*' any run, '?' one letter, letter case ignored.
 bool Matches(const char32_t* pattern, const char32_t* name) {
   if (*pattern == U'\0') return *name == U'\0';
@@ -229,13 +198,6 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   size_t size = wildcard.size();
   return size >= 2 && wildcard.compare(size - 2, 2, U".*") == 0 &&
          Matches(wildcard.substr(0, size - 2).c_str(), letters.c_str());
-}
-
-std::string Load(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 }  // namespace
@@ -259,6 +221,35 @@ std::string FullPath(const std::string& windowsPath) {
 
 std::string FileKey(const std::string& windowsPath) {
   return UpperCaseName(Host(windowsPath).string());
+}
+
+fs::path Host(const std::string& windowsPath) {
+  if (windowsPath.empty()) return {};
+  auto parts = Parts(windowsPath);
+  fs::path host = DriveRoot(parts.front());
+  for (size_t at = 1; at < parts.size(); ++at) host /= HostName(host, parts[at]);
+  return host;
+}
+
+bool IsFile(const std::string& windowsPath) {
+  std::error_code error;
+  return !windowsPath.empty() && fs::is_regular_file(Host(windowsPath), error);
+}
+
+bool Store(const std::string& windowsPath, const fs::path& host, const std::string& bytes) {
+  std::error_code error;
+  const bool made = !fs::exists(host, error);
+  std::ofstream out(host, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (made && out) Made(host, Parts(windowsPath).front());
+  return static_cast<bool>(out);
+}
+
+std::string Load(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void MakeFolders() {
@@ -396,149 +387,6 @@ bool IdentifyFolder(const std::string& path, FolderIdentity& identity) {
 
 }  // namespace native
 
-// ---- profile (INI) files
-
-namespace {
-
-constexpr size_t kValueMax = 2047;  // what a 2048-character buffer holds
-
-struct Line {
-  std::string text;
-  std::string end;  // "\r\n", "\n", "\r", or "" for a last line without one
-};
-
-// Lines end in CR LF, LF or CR alone; each keeps its own ending when written back.
-std::vector<Line> SplitLines(const std::string& bytes) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t stop = bytes.find_first_of("\r\n", start);
-    if (stop == std::string::npos) {
-      lines.push_back({bytes.substr(start), ""});
-      break;
-    }
-    size_t width = bytes.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
-    lines.push_back({bytes.substr(start, stop - start), bytes.substr(stop, width)});
-    start = stop + width;
-  }
-  return lines;
-}
-
-std::string TrimBlanks(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// "[name]" gives the section's name; "name=value" the key's name.
-bool SectionName(const std::string& line, std::string& name) {
-  std::string text = TrimBlanks(line);
-  size_t close = text.rfind(']');
-  if (text.empty() || text[0] != '[' || close == std::string::npos || close == 0) return false;
-  name = TrimBlanks(text.substr(1, close - 1));
-  return true;
-}
-
-bool KeyName(const std::string& line, std::string& name) {
-  size_t equals = line.find('=');
-  if (equals == std::string::npos) return false;
-  name = TrimBlanks(line.substr(0, equals));
-  return true;
-}
-
-// Where a key lives: its section's header, the section's last key, the key itself.
-struct Place {
-  int header = -1, lastKey = -1, key = -1;
-};
-
-Place Locate(const std::vector<Line>& lines, const std::string& section, const std::string& key) {
-  Place place;
-  bool inside = false;
-  for (int at = 0; at < static_cast<int>(lines.size()); ++at) {
-    std::string name;
-    if (SectionName(lines[at].text, name)) {
-      if (inside) break;  // only the first section of that name counts
-      inside = SameName(name, section);
-      if (inside) place.header = at;
-    } else if (inside && KeyName(lines[at].text, name)) {
-      place.lastKey = at;
-      if (place.key < 0 && SameName(name, key)) place.key = at;
-    }
-  }
-  return place;
-}
-
-std::string Unquote(const std::string& value) {
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-    return value.substr(1, value.size() - 2);
-  }
-  return value;
-}
-
-// Windows trims the default's trailing spaces, keeping its first character.
-std::string DefaultValue(const std::string& fallback) {
-  size_t last = fallback.find_last_not_of(' ');
-  std::string value = fallback.substr(0, last == std::string::npos ? 1 : last + 1);
-  return value.substr(0, kValueMax);
-}
-
-// A name without any folder is a file of the Windows folder.
-std::string ProfilePath(const std::string& path) {
-  if (path.find_first_of("\\/:") == std::string::npos) return "C:\\Windows\\" + path;
-  return path;
-}
-
-}  // namespace
-
-namespace native {
-
-std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
-                    const std::string& fallback) {
-  TheWorld().profileCalls.push_back("read " + path + " [" + section + "] " + key);
-  std::string file = ProfilePath(AnsiToUnicode(path));
-  if (!IsFile(file)) return DefaultValue(fallback);
-  auto lines = SplitLines(Load(Host(file)));
-  Place place = Locate(lines, section, key);
-  if (place.key < 0) return DefaultValue(fallback);
-  const std::string& text = lines[place.key].text;
-  std::string value = Unquote(TrimBlanks(text.substr(text.find('=') + 1)));
-  return value.substr(0, kValueMax);
-}
-
-bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
-              const std::string& value) {
-  TheWorld().profileCalls.push_back("write " + path + " [" + section + "] " + key + "=" + value);
-  std::string file = ProfilePath(AnsiToUnicode(path));
-  fs::path host = Host(file);
-  std::error_code error;
-  if (TheWorld().readOnly.count(FileKey(file)) || fs::is_directory(host, error) ||
-      !fs::is_directory(host.parent_path(), error)) {
-    return false;
-  }
-  auto lines = IsFile(file) ? SplitLines(Load(host)) : std::vector<Line>{};
-  Place place = Locate(lines, section, key);
-  auto terminateBefore = [&](size_t at) {
-    if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = "\r\n";
-  };
-  if (place.key >= 0) {
-    std::string& text = lines[place.key].text;
-    text = text.substr(0, text.find('=') + 1) + value;
-  } else if (place.header >= 0) {
-    size_t at = (place.lastKey >= 0 ? place.lastKey : place.header) + 1;
-    terminateBefore(at);
-    lines.insert(lines.begin() + at, Line{key + "=" + value, "\r\n"});
-  } else {
-    terminateBefore(lines.size());
-    lines.push_back({"[" + section + "]", "\r\n"});
-    lines.push_back({key + "=" + value, "\r\n"});
-  }
-  std::string bytes;
-  for (const Line& line : lines) bytes += line.text + line.end;
-  return Store(file, host, bytes);
-}
-
-}  // namespace native
-
 // ---- the file dialog
 
 namespace native {
@@ -583,6 +431,5 @@ Handle DesktopWindow() { return kDesktop; }
 namespace sim {
 
 const std::vector<Launch>& Launches() { return TheWorld().launches; }
-const std::vector<std::string>& ProfileCalls() { return TheWorld().profileCalls; }
 
 }  // namespace sim

@@ -19,7 +19,6 @@ namespace native::win32 {
 // component, and every message goes on to the window's own procedure.
 struct Window {
   TControl* control;
-  Kind kind;
 };
 
 // Everything this backend keeps, in one place. native::Startup makes what

@@ -120,15 +120,14 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// Standard controls, subclassed to report focus and keys, and group boxes to
-// pass their children's notifications on to the window. Everything else, and
-// everything once the component is gone, goes to the control's own procedure,
-// which frees its state on WM_DESTROY and WM_NCDESTROY.
-LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
+// What every standard control's subclass does: report focus and keys to its
+// component. Everything else, and everything once the component is gone, goes
+// to the control's own procedure, which frees its state on WM_DESTROY and
+// WM_NCDESTROY. self is the subclass procedure, removed on WM_NCDESTROY.
+LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SUBCLASSPROC self) {
   if (msg == WM_NCDESTROY) {
     state.windows.erase(hwnd);
-    RemoveWindowSubclass(hwnd, ControlProc, 0);
+    RemoveWindowSubclass(hwnd, self, 0);
     return DefSubclassProc(hwnd, msg, wParam, lParam);
   }
   if (msg == WM_GETOBJECT) AccessibleObjectAsked();
@@ -155,37 +154,45 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
         wParam = static_cast<unsigned char>(key);
       }
       break;
+  }
+  return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  return ControlMessage(hwnd, msg, wParam, lParam, ControlProc);
+}
+
+// A group box passes its children's notifications on to the window and
+// paints its own background; the rest is what every control does.
+LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+  Window* window = Find(hwnd);
+  if (!window || !window->control) return ControlMessage(hwnd, msg, wParam, lParam, GroupBoxProc);
+  switch (msg) {
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-      if (window->kind == Kind::GroupBox) {
-        return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
-      }
-      break;
-    case WM_ERASEBKGND:
-      if (window->kind == Kind::GroupBox) {  // the standard group box leaves it unpainted
-        RECT area;
-        GetClientRect(hwnd, &area);
-        FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-      }
-      break;
-    case WM_PRINTCLIENT:
+    case WM_CTLCOLOREDIT: return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
+    case WM_ERASEBKGND: {  // the standard group box leaves it unpainted
+      RECT area;
+      GetClientRect(hwnd, &area);
+      FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
+    case WM_PRINTCLIENT: {
       // A themed check box or button inside a group box first has the group
       // box paint itself into the child's DC. Wine's group box leaves its bold
       // font selected there, and the child's caption came out bold and cut
       // off; nothing the group box selects may outlive its own painting.
-      if (window->kind == Kind::GroupBox) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        const int saved = SaveDC(dc);
-        LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-        RestoreDC(dc, saved);
-        return result;
-      }
-      break;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const int saved = SaveDC(dc);
+      LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+      RestoreDC(dc, saved);
+      return result;
+    }
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
+  return ControlMessage(hwnd, msg, wParam, lParam, GroupBoxProc);
 }
 
 // Made at its designed place and size; the component then sizes it at the
@@ -244,8 +251,10 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   HWND hwnd =
       spec.kind == Kind::Form ? CreateForm(spec) : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
-  state.windows[hwnd] = Window{&control, spec.kind};
-  if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
+  state.windows[hwnd] = Window{&control};
+  if (spec.kind == Kind::GroupBox) {
+    SetWindowSubclass(hwnd, GroupBoxProc, 0, 0);
+  } else if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
     SetWindowSubclass(hwnd, ControlProc, 0, 0);
   }
   SetPropA(hwnd, kNameProperty,

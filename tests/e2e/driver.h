@@ -3,6 +3,9 @@
 // finds its windows and controls by name, reads their state, and gives it
 // real mouse and keyboard input. Meant for Wine's virtual desktop (one
 // prefix, one desktop, taskbar and tray), see scripts/wine-run.
+// In three parts: windows_and_input.cpp finds windows and gives input,
+// tray_reader.cpp reads the tray, app_under_test.cpp starts and ends the
+// program.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +29,10 @@ std::string NameOf(HWND hwnd);
 HWND FindControl(HWND root, const std::string& name);
 // Waits up to timeoutMs for FindControl to succeed.
 HWND WaitForControl(HWND root, const std::string& name, DWORD timeoutMs = 5000);
+
+// SendMessage to another process's window, 0 if that process does not
+// answer within 2 seconds: a stuck program must not hang a test.
+LRESULT SendWithTimeout(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 std::string ClassOf(HWND hwnd);
 // The window's text through WM_GETTEXT, so edits show what was typed.
@@ -55,6 +62,15 @@ std::string MessageBoxText(HWND box);
 // Presses the button with this id (IDOK, IDYES, ...); true once the box is gone.
 bool PressButton(HWND box, int id, DWORD timeoutMs = 5000);
 inline bool PressOk(HWND box) { return PressButton(box, IDOK); }
+
+// ---- Popup menus -----------------------------------------------------------
+
+// The visible popup menu ("#32768") of process pid, if any. Drive it with
+// PressKey (VK_DOWN, VK_RETURN, ...). Keys reach it only if the program made
+// its window the foreground one before opening it, as Windows requires too
+// (BringToFront(menu) would force it, hiding that mistake).
+HWND OpenMenu(DWORD pid);
+HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
 
 // ---- Real input (SendInput, as if from the mouse and keyboard) ------------
 
@@ -86,12 +102,6 @@ int CountTrayIcons(const std::string& tipPart);
 bool WaitForTrayIcon(const std::string& tipPart, TrayIcon* found, DWORD timeoutMs = 5000);
 // Clicks the icon; false if there is none.
 bool ClickTrayIcon(const std::string& tipPart, bool rightButton = false);
-// The visible popup menu ("#32768") of process pid, if any. Drive it with
-// PressKey (VK_DOWN, VK_RETURN, ...). Keys reach it only if the program made
-// its window the foreground one before opening it, as Windows requires too
-// (BringToFront(menu) would force it, hiding that mistake).
-HWND OpenMenu(DWORD pid);
-HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
 
 // ---- The program under test ------------------------------------------------
 
@@ -105,7 +115,7 @@ class AppUnderTest {
     std::string args;  // command line after the program name
     // Local wall-clock time the program starts at, "YYYY-MM-DD hh:mm:ss",
     // the seconds optionally with a fraction ("...:58.250"); empty keeps the
-    // real clock. Needs libfaketime (see driver.cpp).
+    // real clock. Needs libfaketime (see app_under_test.cpp).
     std::string clockStart;
     // With clockStart: the clock can be moved while the program runs (SetClock).
     bool movableClock = false;
