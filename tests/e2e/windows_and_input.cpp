@@ -127,6 +127,20 @@ RECT ClientRectOnScreen(HWND hwnd) {
 POINT CenterOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 std::vector<HWND> TopWindows(DWORD pid, const char* className) {
+  if (className) {
+    // Windows lists the windows of that class alone. A test waiting for a
+    // window asks every millisecond; a walk over every window of the desktop,
+    // a server request for each, would keep Wine's server busy while the
+    // program under test starts, and slow that start by much more than a
+    // tray clock's.
+    std::vector<HWND> found;
+    for (HWND h = nullptr; (h = FindWindowExA(nullptr, h, className, nullptr)) != nullptr;) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(h, &owner);
+      if (owner == pid) found.push_back(h);
+    }
+    return found;
+  }
   struct Search {
     DWORD pid;
     const char* cls;
