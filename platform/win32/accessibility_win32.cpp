@@ -39,7 +39,8 @@ IAccPropServices* Services() {
   static IAccPropServices* const services = []() -> IAccPropServices* {
     const auto initialize =
         SystemFunction<decltype(&CoInitializeEx)>("ole32.dll", "CoInitializeEx");
-    const auto create = SystemFunction<decltype(&CoCreateInstance)>("ole32.dll", "CoCreateInstance");
+    const auto create =
+        SystemFunction<decltype(&CoCreateInstance)>("ole32.dll", "CoCreateInstance");
     if (!initialize || !create) return nullptr;
     initialize(nullptr, COINIT_APARTMENTTHREADED);  // the window's thread, for the whole run
     void* found = nullptr;
@@ -66,7 +67,6 @@ void Annotate(HWND hwnd, const std::string& name) {
   if (services) {
     result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                       kPropIdAccName, Wide(name).data());
-    if (SUCCEEDED(result)) state.namedWindows.insert(hwnd);
   }
 #ifdef DESTOLO_TRACE
   char control[64] = "";
@@ -97,10 +97,12 @@ void AccessibleObjectAsked() {
 
 // Cleared before the window goes, so that no annotation outlives it.
 void ForgetAccessibleName(HWND hwnd) {
-  state.accessibleNames.erase(hwnd);
-  if (!state.namedWindows.erase(hwnd)) return;
-  const MSAAPROPID names[] = {kPropIdAccName};
-  Services()->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 1);
+  // Only a name already handed to Windows has anything to clear.
+  if (!state.accessibleNames.erase(hwnd) || !state.accessibilityAsked) return;
+  if (IAccPropServices* services = Services()) {
+    const MSAAPROPID names[] = {kPropIdAccName};
+    services->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 1);
+  }
 }
 
 }  // namespace win32

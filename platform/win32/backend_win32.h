@@ -27,12 +27,11 @@ struct Window {
 // and native::Shutdown frees it all and leaves the state as at the start.
 struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  std::map<HWND, Window> windows;        // the components' windows
-  std::map<HWND, TCoolTrayIcon*> trays;  // each tray icon's own hidden window
+  std::map<HWND, Window> windows;               // the components' windows
+  std::map<HWND, TCoolTrayIcon*> trays;         // each tray icon's own hidden window
   std::map<HWND, std::string> accessibleNames;  // each control's name, given or waiting
-  std::set<HWND> namedWindows;  // the controls Windows holds a name of ours for
-  bool accessibilityAsked = false;  // a client has asked for an accessible object
-  HWND utility = nullptr;  // receives the timers and wakes the loop for deferred calls
+  bool accessibilityAsked = false;              // a client has asked: the names are given at once
+  HWND utility = nullptr;         // receives the timers and wakes the loop for deferred calls
   std::set<std::string> classes;  // the window classes registered
   std::map<UINT_PTR, TTimer*> timers;
   UINT_PTR nextTimerId = 1;

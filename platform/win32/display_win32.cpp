@@ -8,17 +8,9 @@
 
 namespace native::win32 {
 
-namespace {
-// A call of newer Windows, found at run time; null where Windows lacks it.
-template <class F>
-F* UserCall(const char* name) {
-  return reinterpret_cast<F*>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
-}
-}  // namespace
-
 int DpiOf(HWND hwnd) {
-  static auto* getDpiForWindow = UserCall<UINT WINAPI(HWND)>("GetDpiForWindow");  // Windows 10 1607
+  static auto* getDpiForWindow =  // Windows 10 1607
+      SystemFunction<UINT(WINAPI*)(HWND)>("user32.dll", "GetDpiForWindow");
   if (getDpiForWindow && hwnd) {
     if (UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
   }
@@ -29,7 +21,8 @@ int DpiOf(HWND hwnd) {
 }
 
 int MetricForDpi(int index, int dpi) {
-  static auto* forDpi = UserCall<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+  static auto* forDpi =
+      SystemFunction<int(WINAPI*)(int, UINT)>("user32.dll", "GetSystemMetricsForDpi");
   return forDpi ? forDpi(index, dpi) : GetSystemMetrics(index);
 }
 
@@ -48,8 +41,8 @@ void SetBounds(Handle window, const Rect& r) {
 
 void SetClientSize(Handle form, int width, int height) {
   HWND hwnd = static_cast<HWND>(form);
-  static auto* adjustForDpi =
-      UserCall<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  static auto* adjustForDpi = SystemFunction<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
+      "user32.dll", "AdjustWindowRectExForDpi");
   RECT outer{0, 0, width, height};
   if (adjustForDpi) {
     adjustForDpi(&outer, kFormStyle, FALSE, 0, DpiOf(hwnd));

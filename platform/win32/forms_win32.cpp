@@ -39,8 +39,8 @@ std::string TextOf(HWND hwnd) {
 // density only when asked; later versions do it for every per-monitor (v2)
 // window by themselves.
 void EnableFrameScaling(HWND hwnd) {
-  static auto* enable = reinterpret_cast<BOOL(WINAPI*)(HWND)>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("user32.dll"), "EnableNonClientDpiScaling")));
+  static auto* enable =
+      SystemFunction<BOOL(WINAPI*)(HWND)>("user32.dll", "EnableNonClientDpiScaling");
   if (enable) enable(hwnd);
 }
 

@@ -187,14 +187,7 @@ native::Rect BoundsOf(TControl& control) {
 }
 
 int TextWidthIn(TControl& control, const std::string& text) {
-  HWND hwnd = static_cast<HWND>(control.Handle());
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return size.cx;
+  return native::TextWidth(control.Handle(), text);
 }
 
 // Measured as Windows laid the text out: the last character is as wide as
