@@ -63,7 +63,7 @@ std::vector<wchar_t> Wide(const std::string& ansi) {
 
 void Annotate(HWND hwnd, const std::string& name) {
   IAccPropServices* services = Services();
-  HRESULT result = E_NOINTERFACE;
+  [[maybe_unused]] HRESULT result = E_NOINTERFACE;  // read by the test build's trace
   if (services) {
     result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                       kPropIdAccName, Wide(name).data());
