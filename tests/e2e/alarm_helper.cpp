@@ -1,6 +1,7 @@
 // Launched by the alarm in the end-to-end tests: writes the local time and its
 // working folder (UTF-8) to "launched.txt" in its own folder, then ends. Wide
-// calls, so that it works in a folder of any name.
+// calls, so that it works in a folder of any name. Built as a GUI program, so
+// that it shows no console window.
 #include <windows.h>
 
 #include <cstdio>

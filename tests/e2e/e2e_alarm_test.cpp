@@ -102,7 +102,7 @@ void Arm(const AppUnderTest& app, const char* box) {
   ASSERT_TRUE(WaitFor([&] { return IsChecked(hwnd); }, 5000))
       << box
       << " did not arm; under the click: " << NameOf(WindowFromPoint(CenterOf(WindowRect(hwnd))))
-      << ", in front: " << TextOf(GetForegroundWindow());
+      << ", in front: a window of class \"" << ClassOf(GetForegroundWindow()) << '"';
   ASSERT_TRUE(MessageBoxes(app.Pid()).empty())
       << "arming " << box << " said: " << MessageBoxText(MessageBoxes(app.Pid())[0]);
 }
