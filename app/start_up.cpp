@@ -9,8 +9,9 @@ bool StartUp(MessageLoop loop, const AroundWindow& aroundWindow) {
   native::Startup();
   Application->Initialize();
   Application->Title = "Destolo 2.1";
-  if (!ProgramFolderUsable()) return false;   // every file it uses is in that folder
-  if (!ProgramFolderClaimed()) return false;  // the folder's running program shows its window instead
+  if (!ProgramFolderUsable()) return false;  // every file it uses is in that folder
+  // A program already running from the folder shows its window instead.
+  if (!ProgramFolderClaimed()) return false;
   native::NoteStartUp("folder claimed");
   const std::function<void()> makeWindow = [loop] {
     Application->CreateForm(Form1);
@@ -30,5 +31,6 @@ bool StartUp(MessageLoop loop, const AroundWindow& aroundWindow) {
 
 void EndRun() {
   Application->ReleaseForms();
+  Form1 = nullptr;  // the window it named is gone
   native::Shutdown();
 }

@@ -202,6 +202,8 @@ std::string FullPath(const std::string& windowsPath);
 // Names one file whatever the letter case of the path that names it, or
 // whether it names it by its short name.
 std::string FileKey(const std::string& windowsPath);
+// An ASCII letter in upper case; other bytes as they are.
+char Upper(char c);
 // The host path of a Windows path, each part found whatever its letter case,
 // or by its short name.
 std::filesystem::path Host(const std::string& windowsPath);

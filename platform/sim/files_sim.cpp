@@ -14,9 +14,9 @@
 namespace fs = std::filesystem;
 using namespace sim::detail;
 
-namespace {
+char sim::detail::Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+namespace {
 
 // Windows' upper case of the letters here: ASCII, Latin-1 and Cyrillic.
 char32_t Upper(char32_t c) {

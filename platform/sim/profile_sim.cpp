@@ -58,9 +58,8 @@ bool KeyName(const std::string& line, std::string& name) {
 // Section and key names, ANSI bytes, letter case ignored as Windows does:
 // ASCII letters only.
 bool SameName(const std::string& a, const std::string& b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return upper(x) == upper(y); });
+                    [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 // Where a key lives: its section's header, the section's last key, the key itself.

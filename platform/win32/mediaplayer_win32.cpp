@@ -37,7 +37,8 @@ namespace {
 constexpr MCIERROR kCannotLoadDriver = MCIERR_CANNOT_LOAD_DRIVER;
 
 MCIERROR SendCommand(uint32_t deviceId, UINT command, DWORD_PTR flags, DWORD_PTR parms) {
-  static const auto send = SystemFunction<decltype(&mciSendCommandA)>("winmm.dll", "mciSendCommandA");
+  static const auto send =
+      SystemFunction<decltype(&mciSendCommandA)>("winmm.dll", "mciSendCommandA");
   return send ? send(deviceId, command, flags, parms) : kCannotLoadDriver;
 }
 
