@@ -61,9 +61,11 @@ wine_server_start() {
 # prefix's "wineserver" file; remove both so copies of a prefix get their own.
 wine_server_stop() {
     local name
-    "$WINESERVER64" -k </dev/null >/dev/null 2>&1
-    "$WINESERVER64" -w </dev/null >/dev/null 2>&1
-    name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null)
+    # Each step may find nothing to do (no server, no socket file): no fault here,
+    # even in a caller under set -e.
+    "$WINESERVER64" -k </dev/null >/dev/null 2>&1 || true
+    "$WINESERVER64" -w </dev/null >/dev/null 2>&1 || true
+    name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || true
     case $name in
         wine-??????) rm -rf "/tmp/$name" "${TMPDIR:-/tmp}/$name" ;;
     esac
