@@ -4,6 +4,7 @@
 // in the error box, with nothing changed or saved.
 #include "app/options.h"
 #include "app/unit1.h"
+#include "platform/errors.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -12,19 +13,28 @@ const char kSoundFilter[] =
     "Tutti file supportati|*.mp3; *.wav; *.mid; *.midi; *.wma|File mp3 (*.mp3)|*.mp3|"
     "File wav(*.wav)|*.wav|File midi (*.midi)|*.mid; *.midi|File wma (*.wma)|*.wma|"
     "Tutti file|*.*";
+
+// The dialog's refusal, told in the user's language.
+bool Choose(TOpenDialog& dialog) {
+  try {
+    return dialog.Execute();
+  } catch (const EPathOutsideCodePage&) {
+    throw EPathOutsideCodePage(DialogStrings.string09);
+  }
+}
 }  // namespace
 
 void TForm1::btnProgClick(TObject*) {
   native::SetCurrentDir(ProgramFolder());  // a failure is of no consequence
   OpenDialog1->Filter = kProgramFilter;
   OpenDialog1->InitialDir = GetCurrentDir();
-  if (OpenDialog1->Execute()) SoftwareFile = OpenDialog1->FileName;
+  if (Choose(*OpenDialog1)) SoftwareFile = OpenDialog1->FileName;
   options::Save(options::kSoftwareFile, SoftwareFile);
 }
 
 void TForm1::btnSuonoClick(TObject*) {
   OpenDialog1->Filter = kSoundFilter;
   OpenDialog1->InitialDir = GetCurrentDir();  // wherever the last dialog left it
-  if (OpenDialog1->Execute()) SoundFile = OpenDialog1->FileName;
+  if (Choose(*OpenDialog1)) SoundFile = OpenDialog1->FileName;
   options::Save(options::kSoundFile, SoundFile);
 }

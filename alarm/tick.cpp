@@ -1,11 +1,19 @@
 // The clock tick: show the time, and at second 0 of the armed hour and minute
 // run every armed action in its fixed order.
+#include <exception>
+
 #include "app/unit1.h"
 #include "platform/native.h"
 #include "platform/sysutils.h"
 
 namespace {
 const char kShutdownPrivilege[] = "SeShutdownPrivilege";
+
+// What to tell the user, and below it the file and Windows' own words.
+std::string Problem(const std::string& message, const std::string& file, uint32_t error) {
+  const std::string reason = native::SystemErrorText(error);
+  return message + "\n\n" + (file.empty() ? reason : file + "\n" + reason);
+}
 }  // namespace
 
 long long TForm1::MinuteStamp(const native::SystemTime& time) {
@@ -46,56 +54,65 @@ void TForm1::Fire() {
   UpdateWakeTimer();
   // A computer that a timer woke has its display off and sleeps again soon.
   KeepAwake1->Nudge(true);
+  // Shutdown and restart only as armed when the alarm began: a box below
+  // waits, and a box ticked meanwhile is meant for a later alarm.
+  const bool shutdownArmed = cbArresta->Checked();
+  const bool restartArmed = cbRiavvia->Checked();
 
-  // Each step reads its box when it runs: a message box of an earlier step
-  // lets the user change them meanwhile. A program that cannot be launched
-  // is reported once the sound has started: an alarm with nobody at the
-  // computer must not stay silent behind a box. Shutdown and restart still
-  // wait for every box, so the user can untick them meanwhile.
-  const std::string programProblem = cbProg->Checked() ? LaunchProgram() : std::string();
+  // The sound first, then the launch, and only then any box: nothing that
+  // waits for a user, a box of ours or a prompt of the shell's, may keep the
+  // alarm silent. Shutdown and restart come last and wait for every box, so
+  // the user can untick them meanwhile.
+  std::string soundProblem;
+  std::exception_ptr soundError;
   if (cbAllarme->Checked()) {
     try {
-      StartSound();
+      soundProblem = StartSound();
     } catch (...) {
-      if (!programProblem.empty()) Application->MessageBox(programProblem);
-      throw;
+      soundError = std::current_exception();
     }
   }
+  const std::string programProblem = cbProg->Checked() ? LaunchProgram() : std::string();
   if (!programProblem.empty()) Application->MessageBox(programProblem);
-  if (IsWindowsNT()) RequestShutdownOrRestart();
+  if (!soundProblem.empty()) Application->MessageBox(soundProblem);
+  if (soundError) std::rethrow_exception(soundError);
+  if (IsWindowsNT()) RequestShutdownOrRestart(shutdownArmed, restartArmed);
 }
 
 std::string TForm1::LaunchProgram() {
   if (SoftwareFile.empty()) return DialogStrings.string01;
   if (!native::FileExists(SoftwareFile)) return DialogStrings.string02;
-  native::ShellLaunch(native::DesktopWindow(), "open", SoftwareFile, nullptr,
-                      ExcludeTrailingBackslash(ExtractFilePath(SoftwareFile)),
-                      native::kShowNormal);
+  // The shell answers later, perhaps after a prompt of its own; by then the
+  // window may have been replaced, so the answer keeps only the path.
+  const std::string program = SoftwareFile;
+  native::ShellLaunch(native::DesktopWindow(), "open", program, nullptr,
+                      ExcludeTrailingBackslash(ExtractFilePath(program)), native::kShowNormal,
+                      [program](uint32_t error) {
+                        if (error)
+                          Application->MessageBox(Problem(DialogStrings.string06, program, error));
+                      });
   return "";
 }
 
-void TForm1::StartSound() {
-  if (SoundFile.empty()) {
-    Application->MessageBox(DialogStrings.string03);
-  } else if (native::FileExists(SoundFile)) {
-    MediaPlayer1->FileName = SoundFile;
-    try {
-      MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
-      MediaPlayer1->Play();
-    } catch (...) {
-      HoldWhileRinging(false);  // the failed open silenced a sound still ringing
-      throw;
-    }
-    SoundPlaying = true;
-    // Held only while something really rings: a refused play leaves the
-    // device silent.
-    HoldWhileRinging(MediaPlayer1->Error() == 0);
-  } else {
-    Application->MessageBox(DialogStrings.string04);
+std::string TForm1::StartSound() {
+  if (SoundFile.empty()) return DialogStrings.string03;
+  if (!native::FileExists(SoundFile)) return DialogStrings.string04;
+  MediaPlayer1->FileName = SoundFile;
+  try {
+    MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
+    MediaPlayer1->Play();
+  } catch (...) {
+    HoldWhileRinging(false);  // the failed open silenced a sound still ringing
+    throw;
   }
+  SoundPlaying = true;
+  // Held only while something really rings: a refused play leaves the
+  // device silent.
+  HoldWhileRinging(MediaPlayer1->Error() == 0);
+  return "";
 }
 
-void TForm1::RequestShutdownOrRestart() {
+void TForm1::RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed) {
   native::Handle token = nullptr;
   if (native::OpenOwnToken(native::kTokenAdjustPrivileges | native::kTokenQuery, token)) {
     native::TokenPrivileges enable{1, {0, 0}, native::kPrivilegeEnabled};
@@ -109,11 +126,21 @@ void TForm1::RequestShutdownOrRestart() {
     native::CloseKernelHandle(token);
   }
   // Shut down means power off where the computer can; a planned reason, since
-  // zero is logged as an unplanned shutdown and may delay it.
+  // zero is logged as an unplanned shutdown and may delay it. A program that
+  // does not answer must not hold the alarm's shutdown on Windows' screen
+  // ("ExitWindowsEx": it "will remain in progress" until the user acts); one
+  // holding unsaved work still may.
   const uint32_t reason = native::kReasonMajorApplication | native::kReasonFlagPlanned;
-  if (cbArresta->Checked())
-    native::RequestExitWindows(native::kExitShutdown | native::kExitPowerOff, reason);
-  if (cbRiavvia->Checked()) native::RequestExitWindows(native::kExitReboot, reason);
+  if (shutdownArmed && cbArresta->Checked()) {
+    const uint32_t flags = native::kExitShutdown | native::kExitPowerOff | native::kExitForceIfHung;
+    if (uint32_t error = native::RequestExitWindows(flags, reason))
+      Application->MessageBox(Problem(DialogStrings.string07, "", error));
+  }
+  if (restartArmed && cbRiavvia->Checked()) {
+    const uint32_t flags = native::kExitReboot | native::kExitForceIfHung;
+    if (uint32_t error = native::RequestExitWindows(flags, reason))
+      Application->MessageBox(Problem(DialogStrings.string08, "", error));
+  }
 }
 
 bool TForm1::IsWindowsNT() {

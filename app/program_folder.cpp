@@ -1,9 +1,26 @@
 #include "app/program_folder.h"
 
+#include "app/options.h"
+#include "app/unit1.h"
+#include "lang/language_keys.h"
 #include "platform/errors.h"
 #include "platform/forms.h"
+#include "platform/inifiles.h"
 #include "platform/instance.h"
 #include "platform/sysutils.h"
+
+namespace {
+// A message of the stored language, read before the window and its language
+// are: the program folder is known by then, and reading writes nothing.
+std::string StoredLanguageText(std::string TDialogStrings::*message) {
+  for (const LanguageKey& entry : kLanguageKeys) {
+    if (entry.message != message) continue;
+    const TIniFile file(ProgramFolder() + "Lang\\" + options::ReadLanguage() + ".ini");
+    return file.ReadString(entry.section, entry.key, entry.fallback);
+  }
+  return "";
+}
+}  // namespace
 
 bool ProgramFolderUsable() {
   try {
@@ -18,8 +35,8 @@ bool ProgramFolderUsable() {
 bool ProgramFolderClaimed() {
   try {
     return ClaimProgramFolder();
-  } catch (const EProgramNotAnswering& error) {
-    Application->ShowException(error);
+  } catch (const EProgramNotAnswering&) {
+    Application->ShowException(EProgramNotAnswering(StoredLanguageText(&TDialogStrings::string10)));
     return false;
   }
 }

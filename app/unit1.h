@@ -95,9 +95,10 @@ class TForm1 : public TForm {
   // Asks for the stored language again at each file it lists.
   void BuildLanguageMenu(const std::string& programFolder, std::string (*storedLanguage)());
   void Fire();
-  std::string LaunchProgram();  // launches, or returns what to tell the user
-  void StartSound();
-  void RequestShutdownOrRestart();
+  // Each step starts its action, or returns what to tell the user.
+  std::string LaunchProgram();
+  std::string StartSound();
+  void RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed);
   void StopSound();
   void HoldWhileRinging(bool ringing);
   void EndAlarmMinuteHold(long long minute);

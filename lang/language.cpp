@@ -27,7 +27,8 @@ void TForm1::Traduci(const std::string& languageFile, const std::string& program
       }
       continue;
     }
-    const std::string text = file.ReadString(entry.section, entry.key, "Not Found");
+    const std::string text =
+        file.ReadString(entry.section, entry.key, entry.fallback ? entry.fallback : "Not Found");
     if (entry.message) {
       DialogStrings.*entry.message = text;
       continue;

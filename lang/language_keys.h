@@ -11,6 +11,12 @@ struct TDialogStrings {
   std::string string03;  // no sound chosen
   std::string string04;  // the sound file does not exist
   std::string string05;  // a time field was left empty
+  // Optional keys, each with its English text for a file without it.
+  std::string string06;  // the shell did not start the program
+  std::string string07;  // Windows refused to shut down
+  std::string string08;  // Windows refused to restart
+  std::string string09;  // a chosen file's path has no name in the code page
+  std::string string10;  // the folder's running program does not answer
 };
 
 struct LanguageKey {
@@ -22,6 +28,8 @@ struct LanguageKey {
   // before them) in the name a screen reader says for the component, and the
   // word for a file without the key.
   const char* spokenFallback = nullptr;
+  // Optional messages: the text for a file without the key.
+  const char* fallback = nullptr;
 };
 
 inline constexpr LanguageKey kLanguageKeys[] = {
@@ -47,6 +55,18 @@ inline constexpr LanguageKey kLanguageKeys[] = {
     {"Dialog", "string03", nullptr, &TDialogStrings::string03},
     {"Dialog", "string04", nullptr, &TDialogStrings::string04},
     {"Dialog", "string05", nullptr, &TDialogStrings::string05},
+    {"Dialog", "string06", nullptr, &TDialogStrings::string06, nullptr,
+     "The chosen program could not be started."},
+    {"Dialog", "string07", nullptr, &TDialogStrings::string07, nullptr,
+     "Windows did not shut down the computer."},
+    {"Dialog", "string08", nullptr, &TDialogStrings::string08, nullptr,
+     "Windows did not restart the computer."},
+    {"Dialog", "string09", nullptr, &TDialogStrings::string09, nullptr,
+     "This file cannot be used: its path has letters that this system's code page lacks, and "
+     "Windows keeps no short name for it. Choose a file in a folder whose path uses only letters "
+     "this code page has."},
+    {"Dialog", "string10", nullptr, &TDialogStrings::string10, nullptr,
+     "Destolo is already running from this folder, but it does not answer."},
     // The symbols of the hour and the minute, the same in every language.
     {"Accessibility", "Hour", "edtOra", nullptr, "h"},
     {"Accessibility", "Minute", "edtMinuti", nullptr, "min"},

@@ -33,6 +33,7 @@ constexpr uint32_t kPlatformNT = 2;                // VER_PLATFORM_WIN32_NT
 constexpr uint32_t kExitShutdown = 1;              // EWX_SHUTDOWN
 constexpr uint32_t kExitReboot = 2;                // EWX_REBOOT
 constexpr uint32_t kExitPowerOff = 8;              // EWX_POWEROFF
+constexpr uint32_t kExitForceIfHung = 0x10;        // EWX_FORCEIFHUNG
 constexpr uint32_t kReasonMajorApplication = 0x00040000;  // SHTDN_REASON_MAJOR_APPLICATION
 constexpr uint32_t kReasonFlagPlanned = 0x80000000;       // SHTDN_REASON_FLAG_PLANNED
 constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
@@ -284,9 +285,19 @@ struct SystemTime {
   uint16_t year = 0, month = 0, day = 0;  // the date, month and day from 1
 };
 SystemTime LocalTime();
+// The shell's verb on a file, on a thread of its own: the shell may put a
+// window of its own in between and wait for it (the consent prompt, the
+// downloaded-file warning, a choice of program for the file's type), and the
+// program must go on meanwhile. done runs on the program's thread, from
+// whichever message loop runs then, a modal box's too, once the shell has
+// answered: with 0 when it started the file, else the system's error code.
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
-                 const char* parameters, const std::string& directory, int showCommand);
+                 const char* parameters, const std::string& directory, int showCommand,
+                 std::function<void(uint32_t error)> done);
 Handle DesktopWindow();
+// The system's own text for an error code, in the language of the user's
+// Windows and the ANSI code page, without a line end.
+std::string SystemErrorText(uint32_t error);
 
 struct Luid {
   uint32_t lowPart;
@@ -308,6 +319,7 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
                       uint32_t bufferLength, TokenPrivileges* previousState,
                       uint32_t* returnLength);
 void CloseKernelHandle(Handle handle);
-bool RequestExitWindows(uint32_t flags, uint32_t reason);
+// ExitWindowsEx: 0 when Windows took the request, else the system's error code.
+uint32_t RequestExitWindows(uint32_t flags, uint32_t reason);
 
 }  // namespace native

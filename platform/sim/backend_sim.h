@@ -112,7 +112,6 @@ struct World {
   std::deque<std::function<void()>> pending;   // posted messages: run in nested loops too
   std::deque<std::function<void()>> deferred;  // run only at the top level, no box open
   bool quit = false;
-  bool inSentMessage = false;  // handling a message Windows sent from another process
   std::map<uintptr_t, Timer> timers;
 
   std::map<uint32_t, Device> devices;
@@ -155,6 +154,12 @@ struct World {
   std::vector<Box> boxes;
   std::vector<native::OpenFileArgs> fileDialogs;
   std::vector<Launch> launches;
+  // The shell (shell_sim.cpp): its answer to launches, whether it asks the
+  // user first, and the launches that wait for that answer, oldest first.
+  uint32_t launchError = 0;
+  bool shellPrompts = false;
+  std::deque<std::pair<size_t, std::function<void(uint32_t)>>> launchesAtPrompt;
+  uint32_t exitWindowsError = 0;  // a policy refuses every ExitWindowsEx
   std::vector<std::string> sessionCalls;
   std::vector<std::string> profileCalls;
   std::vector<sim::ExitRequest> exitRequests;

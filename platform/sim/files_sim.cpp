@@ -1,5 +1,5 @@
 // The headless backend's files: Windows paths on a host folder, found whatever
-// their letter case, the file dialog, and the shell's launches, recorded.
+// their letter case, and the file dialog.
 // Names are kept in Unicode, as Windows keeps them; a name that is no 8.3
 // name gets a short name when it is made, unless its volume keeps none. The
 // program's ANSI calls reach every name by its short name too.
@@ -408,28 +408,3 @@ const std::vector<native::OpenFileArgs>& FileDialogs() { return TheWorld().fileD
 
 }  // namespace sim
 
-// ---- shell
-
-namespace {
-const native::Handle kDesktop = reinterpret_cast<native::Handle>(0x8010);
-}  // namespace
-
-namespace native {
-
-void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
-                 const char* parameters, const std::string& directory, int showCommand) {
-  // Inside a message another process sent, the shell cannot start anything.
-  if (TheWorld().inSentMessage) return;
-  TheWorld().launches.push_back({owner, verb, file, parameters ? parameters : "",
-                                 parameters == nullptr, directory, showCommand});
-}
-
-Handle DesktopWindow() { return kDesktop; }
-
-}  // namespace native
-
-namespace sim {
-
-const std::vector<Launch>& Launches() { return TheWorld().launches; }
-
-}  // namespace sim

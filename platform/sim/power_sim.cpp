@@ -68,9 +68,7 @@ void BroadcastClockChange(bool resumed) {
   for (auto& [id, node] : TheWorld().nodes) {
     if (auto* form = ControlOf<TForm>(id)) forms.push_back(form);
   }
-  TheWorld().inSentMessage = true;
   for (TForm* form : forms) resumed ? form->NativeResumed() : form->NativeClockChanged();
-  TheWorld().inSentMessage = false;
   sim::RunPending();
 }
 
@@ -212,13 +210,17 @@ void CloseKernelHandle(Handle handle) {
   if (handle == kToken) --TheWorld().openTokens;
 }
 
-bool RequestExitWindows(uint32_t flags, uint32_t reason) {
+uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
   char call[64];
   std::snprintf(call, sizeof call, "ExitWindowsEx flags=0x%X reason=0x%08X", flags, reason);
   Log(call);
   TheWorld().exitRequests.push_back({flags, reason, TheWorld().shutdownEnabled});
-  // On NT, shutting down or restarting needs the privilege enabled; logging off does not.
-  return !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
+  if (TheWorld().exitWindowsError) return TheWorld().exitWindowsError;
+  // On NT, shutting down or restarting needs the privilege enabled; logging
+  // off does not. Without it: ERROR_PRIVILEGE_NOT_HELD.
+  const bool privileged =
+      !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
+  return privileged ? 0 : 1314;
 }
 
 }  // namespace native
@@ -252,5 +254,6 @@ const std::vector<std::string>& SessionCalls() { return TheWorld().sessionCalls;
 bool ShutdownPrivilegeEnabled() { return TheWorld().shutdownEnabled; }
 const std::vector<ExitRequest>& ExitRequests() { return TheWorld().exitRequests; }
 int OpenTokens() { return TheWorld().openTokens; }
+void RefuseExitWindows(uint32_t error) { TheWorld().exitWindowsError = error; }
 
 }  // namespace sim

@@ -293,8 +293,22 @@ struct Launch {
   bool parametersNull;
   std::string directory;
   int showCommand;
+  bool answered = false;  // the shell has answered the program
+  uint32_t error = 0;     // with this: 0, it started the file
 };
-const std::vector<Launch>& Launches();
+const std::vector<Launch>& Launches();  // every launch asked for, in order
+// The shell's answer to the launches from now on: 0 starts the file, an error
+// code refuses it (1155: no program opens files of its type; 2: not found).
+// It comes back to the program as a posted message.
+void SetLaunchError(uint32_t error);
+// From now on the shell shows a window of its own before it answers (the
+// consent prompt, the downloaded-file warning, "How do you want to open this
+// file?") and waits, however long, for the user (ShellExecuteEx's page).
+void SetShellPrompts(bool prompts);
+// The user answers the oldest of those windows: 0 lets the launch go on to
+// the shell's answer, 1223 (ERROR_CANCELLED) cancels it. False when none waits.
+bool AnswerShellPrompt(uint32_t error = 0);
+int ShellPromptsWaiting();
 void SetPlatformNT(bool nt);  // false: GetVersionEx reports Windows 9x, token calls fail
 // The token and shutdown calls in order, e.g. "OpenProcessToken 40",
 // "LookupPrivilegeValue SeShutdownPrivilege",
@@ -312,6 +326,9 @@ struct ExitRequest {
   }
 };
 const std::vector<ExitRequest>& ExitRequests();
+// ExitWindowsEx fails with this error from now on, as when a policy forbids
+// the user to shut down (0: it takes requests again).
+void RefuseExitWindows(uint32_t error);
 int OpenTokens();  // opened by OpenProcessToken and not closed yet
 // Windows ends the session: every top-level window of the program, the tray
 // icon's too, is asked whether the session may end; then each hears whether it

@@ -24,9 +24,7 @@ void TakeSentMessages() {
   if (!w.duringShellCall) return;
   auto call = std::move(w.duringShellCall);
   w.duringShellCall = nullptr;
-  w.inSentMessage = true;
   call();
-  w.inSentMessage = false;
 }
 
 // The icon on the screen (the program has one).

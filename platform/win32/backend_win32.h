@@ -85,6 +85,10 @@ inline HWND Utility() { return state.utility; }
 // ours for its accessible object (WM_GETOBJECT), and a window goes.
 void AccessibleObjectAsked();
 void ForgetAccessibleName(HWND hwnd);
+// The shell has answered a launch (shell_win32.cpp): the utility window's
+// kLaunchAnswered carries it.
+constexpr UINT kLaunchAnswered = WM_APP + 3;
+void LaunchAnswered(LPARAM answer);
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32

@@ -1,10 +1,9 @@
 // The Windows half of the profile file, files and folders, the ANSI code
-// page, the file dialog, and opening a file with the shell. Unicode texts of
+// page and the file dialog. Unicode texts of
 // the backend's interface are UTF-8; Windows' own are UTF-16.
 #include <windows.h>
 
 #include <commdlg.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <vector>
@@ -178,20 +177,5 @@ bool OpenFileDialog(OpenFileArgs& args) {
   args.filterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }
-
-// ---- shell
-
-static_assert(kShowNormal == SW_SHOWNORMAL);
-
-void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
-                 const char* parameters, const std::string& directory, int showCommand) {
-#ifdef DESTOLO_TRACE
-  trace::Line("ShellExecute " + file);  // the benchmark's "asks Windows to start the program"
-#endif
-  ShellExecuteA(static_cast<HWND>(owner), verb.c_str(), file.c_str(), parameters, directory.c_str(),
-                showCommand);
-}
-
-Handle DesktopWindow() { return ::GetDesktopWindow(); }
 
 }  // namespace native

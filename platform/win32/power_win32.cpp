@@ -83,7 +83,7 @@ void SetExecutionState(uint32_t flags) {
 static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery == TOKEN_QUERY &&
               kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
 static_assert(kExitShutdown == EWX_SHUTDOWN && kExitReboot == EWX_REBOOT &&
-              kExitPowerOff == EWX_POWEROFF);
+              kExitPowerOff == EWX_POWEROFF && kExitForceIfHung == EWX_FORCEIFHUNG);
 static_assert(kReasonMajorApplication == SHTDN_REASON_MAJOR_APPLICATION &&
               kReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);
 static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
@@ -117,13 +117,14 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
 
 void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
-bool RequestExitWindows(uint32_t flags, uint32_t reason) {
+uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
+  const uint32_t error = ::ExitWindowsEx(flags, reason) ? 0 : GetLastError();
 #ifdef DESTOLO_TRACE
-  char line[64];
-  wsprintfA(line, "ExitWindowsEx flags=0x%X reason=0x%08X", flags, reason);
+  char line[96];
+  wsprintfA(line, "ExitWindowsEx flags=0x%X reason=0x%08X error=%u", flags, reason, error);
   trace::Line(line);
 #endif
-  return ::ExitWindowsEx(flags, reason);
+  return error;
 }
 
 }  // namespace native

@@ -1,5 +1,6 @@
 // The Windows half of the timer: SetTimer on a hidden message window, which
-// also wakes the message loop for deferred calls, and the time of day.
+// also wakes the message loop for deferred calls and hears the shell's
+// answers to launches, and the time of day.
 #include <windows.h>
 
 #include "platform/timer.h"
@@ -16,6 +17,10 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   if (msg == WM_TIMER) {
     auto it = state.timers.find(wParam);
     if (it != state.timers.end()) it->second->NativeTick();
+    return 0;
+  }
+  if (msg == kLaunchAnswered) {
+    LaunchAnswered(lParam);
     return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);

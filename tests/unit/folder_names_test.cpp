@@ -17,10 +17,8 @@ const char kProgramFolderRefused[] =
     "Destolo cannot run in this folder: its path has letters that this system's code page lacks, "
     "and Windows keeps no short name for it. Move Destolo to a folder whose path uses only letters "
     "this code page has.";
-const char kFileRefused[] =
-    "Destolo cannot use this file: its path has letters that this system's code page lacks, and "
-    "Windows keeps no short name for it. Choose a file in a folder whose path uses only letters "
-    "this code page has.";
+// In the window's language; an error box ends it with a full stop.
+const char kFileRefused[] = "EN-string09.";
 
 class FolderNameTest : public ProgramTest {
  protected:

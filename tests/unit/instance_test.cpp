@@ -14,6 +14,7 @@
 
 #include "app/program_folder.h"
 #include "app/start_up.h"
+#include "platform/inifiles.h"
 #include "platform/sysutils.h"
 #include "tests/support/language_file.h"
 #include "tests/unit/program_fixture.h"
@@ -40,7 +41,9 @@ bool SecondStart(const std::string& path, bool elevated = false) {
   return runs;
 }
 
-const char kNotAnswering[] = "Destolo is already running from this folder, but it does not answer.";
+// In the stored language, read before the window is made; an error box ends
+// it with a full stop.
+const char kNotAnswering[] = "EN-string10.";
 
 struct SameFolderCase {
   const char* name;
@@ -267,6 +270,29 @@ TEST_F(OnePerFolderTest, SecondStartThatCannotReachTheRunningProgramSaysSo) {
   EXPECT_TRUE(sim::Boxes()[0].error);
   EXPECT_EQ(sim::Boxes()[0].title, "Destolo 2.1");
   EXPECT_FALSE(sim::IsVisible(*Form1));
+}
+
+// That box comes before the window and its language, yet in the language
+// the user chose; in English from a language file without the message.
+TEST_F(OnePerFolderTest, TheNotAnsweringBoxSpeaksTheStoredLanguage) {
+  const struct {
+    const char* language;
+    const char* box;
+  } cases[] = {{"Italiano", "IT-string10."},
+               {"Old", "Destolo is already running from this folder, but it does not answer."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Application->ReleaseForms();
+    SetUp();
+    InstallLanguage("Italiano.ini", "IT-");
+    sim::WriteFile(std::string(kFolder) + "Lang\\Old.ini", "[Form1]\r\nLabelTime=Uhr\r\n");
+    TIniFile(kOptions).WriteString("Destolo", "Language", c.language);
+    Start();
+    Form1->NativeCloseRequest();
+    sim::FillMessageQueue();
+    EXPECT_FALSE(SecondStart(kSameExe));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+  }
 }
 
 }  // namespace

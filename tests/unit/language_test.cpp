@@ -416,9 +416,9 @@ bool HasUtf8Letter(const std::string& bytes) {
   return false;
 }
 
-TEST(ShippedLanguages, EachFileHasExactlyTheTwentyFourKeysInWindows1252) {
+TEST(ShippedLanguages, EachFileHasExactlyTheTwentyNineKeysInWindows1252) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(std::size(kLanguageKeys), 24u);
+  ASSERT_EQ(std::size(kLanguageKeys), 29u);
   std::map<std::string, Strings> expected;
   for (const LanguageKey& entry : kLanguageKeys) expected[entry.section].push_back(entry.key);
   for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());
@@ -468,6 +468,46 @@ TEST(ShippedLanguages, FileNamesAreAscii) {
     const std::string file = entry.path().filename().string();
     EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
         << file;
+  }
+}
+
+// The messages added since the first language files are optional keys: in
+// the file's language where it has them, in English where it has not.
+TEST_F(ProgramTest, AddedMessagesSpeakTheFilesLanguageOrEnglish) {
+  const struct {
+    const char* language;
+    const char* launch;
+    const char* shutdown;
+  } cases[] = {
+      {"Italiano", "Non \xE8 stato possibile avviare il programma scelto.",
+       "Windows non ha spento il computer."},
+      {"Old", "The chosen program could not be started.",
+       "Windows did not shut down the computer."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Application->ReleaseForms();
+    SetUp();
+    std::ifstream shipped(std::filesystem::path(DESTOLO_LANG_DIR) / "Italiano.ini",
+                          std::ios::binary);
+    std::stringstream italiano;
+    italiano << shipped.rdbuf();
+    sim::WriteFile(std::string(kFolder) + "Lang\\Italiano.ini", italiano.str());
+    sim::WriteFile(std::string(kFolder) + "Lang\\Old.ini", "[Form1]\r\nLabelTime=Uhr\r\n");
+    StoreUsablePaths();
+    TIniFile(kOptions).WriteString("Destolo", "Language", c.language);
+    Start();
+    sim::SetLaunchError(2);
+    sim::RefuseExitWindows(5);
+    Form1->cbProg->SetChecked(true);
+    TickAt(0, 0, 0);
+    sim::RunPending();
+    Form1->cbArresta->SetChecked(true);
+    TickAt(0, 0, 0);
+    const std::string why =
+        std::string("\n\n") + kProgram + "\nThe system cannot find the file specified.";
+    EXPECT_EQ(BoxTexts(),
+              (Strings{c.launch + why, std::string(c.shutdown) + "\n\nAccess is denied."}));
   }
 }
 

@@ -245,7 +245,7 @@ TEST_F(SoundTest, AFiringThatCannotOpenTheSoundReportsItAndSkipsTheShutdownStep)
 
   ChooseSound(kNotASound);
   FireAlarm();
-  EXPECT_EQ(sim::Launches().size(), 2u) << "the program is launched before the sound";
+  EXPECT_EQ(sim::Launches().size(), 2u) << "the program is launched all the same";
   ASSERT_EQ(sim::Boxes().size(), 1u);
   EXPECT_TRUE(sim::Boxes()[0].error);
   EXPECT_EQ(sim::Boxes()[0].text, kNotRecognized);

@@ -177,13 +177,15 @@ TEST_F(TickTest, ShutdownThenRestartWithThePrivilegeEnabled) {
   ArmWithoutReaction(Form1->cbArresta);
   ArmWithoutReaction(Form1->cbRiavvia);  // the arming rules never leave both armed
   TickAt(0, 0, 0);
-  // Shut down powers off; both with a planned reason, never zero
-  // ("ExitWindowsEx", learn.microsoft.com).
+  // Shut down powers off; both with a planned reason, never zero, and neither
+  // waits for a program that does not answer ("ExitWindowsEx",
+  // learn.microsoft.com).
   const uint32_t planned = native::kReasonMajorApplication | native::kReasonFlagPlanned;
-  EXPECT_EQ(sim::ExitRequests(),
-            (std::vector<sim::ExitRequest>{
-                {native::kExitShutdown | native::kExitPowerOff, planned, true},
-                {native::kExitReboot, planned, true}}));
+  EXPECT_EQ(
+      sim::ExitRequests(),
+      (std::vector<sim::ExitRequest>{
+          {native::kExitShutdown | native::kExitPowerOff | native::kExitForceIfHung, planned, true},
+          {native::kExitReboot | native::kExitForceIfHung, planned, true}}));
   EXPECT_EQ(sim::OpenTokens(), 0) << "the token is closed";
 }
 
@@ -195,6 +197,111 @@ TEST_F(TickTest, ThePrivilegeIsEnabledAtEveryFiringOnNTOnly) {
   ArmWithoutReaction(Form1->cbArresta);
   TickAt(0, 0, 0);
   EXPECT_TRUE(sim::ExitRequests().empty()) << "elsewhere nothing is asked of Windows";
+}
+
+// The shell may show a window of its own before it starts the program (the
+// consent prompt, the downloaded-file warning, a choice of program) and wait
+// for an answer ("ShellExecuteEx", learn.microsoft.com). Nobody answers at
+// an alarm that woke the computer: the sound rings and the clock runs on.
+TEST_F(TickTest, TheSoundRingsAndTheClockRunsWhileTheShellWaitsForItsPrompt) {
+  AlarmHour = "7";
+  sim::SetShellPrompts(true);
+  ArmWithoutReaction(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbAllarme);
+  TickAt(7, 0, 0);
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  EXPECT_FALSE(sim::Launches()[0].answered);
+  ASSERT_EQ(sim::Devices().size(), 1u);
+  EXPECT_TRUE(sim::Devices()[0].playing);
+  sim::Advance(10 * 60 * 1000 + 500);
+  EXPECT_EQ(Form1->edtOrario->Text(), "7:10:0");
+  EXPECT_EQ(sim::PlaysStarted(kSound), 1 + 10 * 60 / 3) << "the 3 s sound repeats";
+  EXPECT_TRUE(sim::Boxes().empty());
+  ASSERT_TRUE(sim::AnswerShellPrompt());
+  EXPECT_TRUE(sim::Boxes().empty()) << "the program started";
+}
+
+struct RefusedLaunchCase {
+  const char* name;
+  bool prompt;     // the shell asks first, and the user cancels it
+  uint32_t error;  // what the shell answers
+  const char* reason;
+};
+
+class RefusedLaunchTest : public TickTest,
+                          public ::testing::WithParamInterface<RefusedLaunchCase> {};
+
+// A launch that fails is told once the sound rings: the program's path and
+// Windows' reason.
+TEST_P(RefusedLaunchTest, IsReportedAfterTheSoundStarted) {
+  const RefusedLaunchCase& c = GetParam();
+  AlarmHour = "7";
+  if (c.prompt) {
+    sim::SetShellPrompts(true);
+  } else {
+    sim::SetLaunchError(c.error);
+  }
+  ArmWithoutReaction(Form1->cbProg);
+  ArmWithoutReaction(Form1->cbAllarme);
+  bool ringingDuringBox = false;
+  sim::OnBox([&](const sim::Box&) {
+    ringingDuringBox = sim::Devices().size() == 1 && sim::Devices()[0].playing;
+  });
+  TickAt(7, 0, 0);
+  sim::Advance(1000);
+  if (c.prompt) {
+    EXPECT_TRUE(sim::Boxes().empty());
+    sim::AnswerShellPrompt(c.error);
+  }
+  ASSERT_EQ(BoxTexts(), Strings{"EN-string06\n\n" + kProgram + "\n" + c.reason});
+  EXPECT_TRUE(ringingDuringBox);
+  EXPECT_FALSE(sim::Boxes()[0].error) << "a message, not a fault of the program";
+}
+
+const RefusedLaunchCase kRefusedLaunches[] = {
+    {"NoProgramOpensItsType", false, 1155,
+     "No application is associated with the specified file for this operation."},
+    {"ConsentCancelled", true, 1223, "The operation was canceled by the user."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tick, RefusedLaunchTest, ::testing::ValuesIn(kRefusedLaunches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Ticking "shut down" or "restart" while a firing's box waits arms it for a
+// later alarm; the firing that is running does not power the computer off.
+TEST_F(TickTest, ShutdownOrRestartArmedDuringAFiringsBoxWaitsForTheNextAlarm) {
+  AlarmHour = "7";
+  SoftwareFile = "C:\\Tools\\gone.exe";
+  for (TCheckBox* box : {Form1->cbArresta, Form1->cbRiavvia}) {
+    SCOPED_TRACE(box->Name());
+    const size_t requests = sim::ExitRequests().size();
+    ArmWithoutReaction(Form1->cbProg);
+    ArmWithoutReaction(Form1->cbAllarme);
+    sim::OnBox([box](const sim::Box&) {
+      sim::Advance(5 * 60 * 1000);
+      box->SetChecked(true);  // the arming rules disarm the sound and the program
+    });
+    TickAt(7, 0, 0);
+    EXPECT_EQ(sim::ExitRequests().size(), requests);
+    EXPECT_TRUE(box->Checked());
+    sim::OnBox(nullptr);
+    TickAt(7, 0, 0);  // the next day
+    EXPECT_EQ(sim::ExitRequests().size(), requests + 1);
+    box->SetChecked(false);
+  }
+}
+
+// A request Windows refuses (a policy, a privilege not held) says why.
+TEST_F(TickTest, ARefusedShutdownOrRestartSaysWhy) {
+  AlarmHour = "7";
+  sim::RefuseExitWindows(5);
+  ArmWithoutReaction(Form1->cbArresta);
+  TickAt(7, 0, 0);
+  Form1->cbArresta->SetChecked(false);
+  ArmWithoutReaction(Form1->cbRiavvia);
+  TickAt(7, 0, 0);
+  EXPECT_EQ(BoxTexts(),
+            (Strings{"EN-string07\n\nAccess is denied.", "EN-string08\n\nAccess is denied."}));
 }
 
 }  // namespace
