@@ -8,6 +8,7 @@
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/e2e_tray_menu.h"
 
 namespace e2e {
 namespace {
@@ -201,6 +202,74 @@ TEST(Firing, TheSoundRingsWhileTheMissingProgramsBoxWaits) {
   EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound stopped with the box";
   EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
   EXPECT_EQ(GetFileAttributesA(own.Path("launched.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The traced build, its clock 20 s before midnight: time enough to arm
+// through the tray too, and under qemu.
+AppUnderTest::Options TracedBeforeMidnight(const Files& files) {
+  AppUnderTest::Options options = ProgramOptions(files, "2026-12-17 23:59:40");
+  options.exePath = TracedExeUnderTest();
+  return options;
+}
+
+// A file of a type that no program opens: the shell says so in a window of
+// its own (Wine: a box; Windows: "How do you want to open this file?") and
+// waits for the user. The sound rings meanwhile; once the shell has given up,
+// a box of ours says that the program was not started, and why.
+TEST(Firing, AProgramTheShellCannotOpenIsToldWhileTheSoundRings) {
+  TempFolder own;
+  const std::string program = own.Path("wake.destolo-nothing");
+  const std::string sound = own.Path("alarm.wav");
+  WriteWholeFile(program, "no program opens this");
+  WriteWholeFile(sound, ToneWav(1.0));
+  AppUnderTest app(TracedBeforeMidnight(QuietStart(sound, program)));
+  TraceReader trace(app, "ShellExecute");
+  SoundFileWatch watch(app, sound);
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbAllarme"));
+  ASSERT_TRUE(BeforeMidnight(app)) << "the start took too long for this clock";
+
+  const std::string told = ShippedText("English", "Dialog", "string06") + "\n\n" + program + "\n";
+  HWND box = WaitForMessageBox(app.Pid(), 60000);
+  ASSERT_NE(box, nullptr) << "neither the shell nor the program said anything";
+  EXPECT_TRUE(watch.WaitOpen(5000)) << "the sound did not start";
+  EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound does not repeat while a box waits";
+  if (MessageBoxText(box).rfind(told, 0) != 0) {  // the shell's own
+    EXPECT_EQ(trace.NewLines(), std::vector<std::string>{"ShellExecute " + program});
+    ASSERT_TRUE(PressOk(box));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    box = WaitForMessageBox(app.Pid(), 10000);
+    ASSERT_NE(box, nullptr) << "the failed launch was not told";
+  }
+  const std::string text = MessageBoxText(box);
+  EXPECT_EQ(text.rfind(told, 0), 0u) << text;
+  EXPECT_GT(text.size(), told.size()) << "without Windows' reason";
+  const std::vector<std::string> lines = trace.NewLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("ShellExecuteEx answered error=", 0), 0u) << lines.back();
+  EXPECT_NE(lines.back(), "ShellExecuteEx answered error=0");
+  EXPECT_TRUE(PressOk(box));
+}
+
+// "Shut down" chosen in the tray while the firing's box waits is meant for
+// a later alarm: closing the box must not power the computer off.
+TEST(Firing, ShutdownChosenDuringTheFiringsBoxWaitsForTheNextAlarm) {
+  TempFolder own;
+  const std::string helper = own.Path("alarm_helper.exe");
+  ASSERT_TRUE(CopyFileA(DosPath(ALARM_HELPER_EXE).c_str(), helper.c_str(), FALSE));
+  AppUnderTest app(TracedBeforeMidnight(QuietStart(own.Path("missing.wav"), helper)));
+  TraceReader trace(app, "ExitWindowsEx");
+  ASSERT_NO_FATAL_FAILURE(Arm(app, "cbProg"));  // arming checks that the program exists
+  ASSERT_TRUE(DeleteFileA(helper.c_str()));
+
+  HWND box = WaitForMessageBox(app.Pid(), 60000);
+  ASSERT_NE(box, nullptr) << "no message at the alarm time";
+  ASSERT_TRUE(ChooseTrayItem(app, TrayItem::ShutDown));
+  ASSERT_TRUE(WaitFor([&] { return IsChecked(FindControl(app.MainWindow(), "cbArresta")); }, 5000));
+  ASSERT_TRUE(PressOk(box));
+  Sleep(3000);
+  EXPECT_EQ(trace.NewLines(), std::vector<std::string>{}) << "asked Windows to shut down";
+  EXPECT_TRUE(IsWindow(app.MainWindow()));
 }
 
 }  // namespace
