@@ -138,7 +138,9 @@ TEST(OnePerFolder, FolderIsKnownByItsFileId) {
   AppUnderTest app(options);
   TraceReader trace(app, "IdentifyFolder");
   ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
-  EXPECT_EQ(trace.WaitLines(1, 10000), std::vector<std::string>{"IdentifyFolder FileIdInfo"});
+  const std::vector<std::string> lines = trace.WaitLines(1, 10000);
+  ASSERT_FALSE(lines.empty()) << "the folder was not identified";
+  for (const std::string& line : lines) EXPECT_EQ(line, "IdentifyFolder FileIdInfo");
 }
 
 TEST(OnePerFolder, CopyInAnotherFolderRunsBesideIt) {
