@@ -5,7 +5,11 @@
 #include "platform/sysutils.h"
 
 void TForm1::BuildLanguageMenu(const std::string& programFolder, std::string (*storedLanguage)()) {
-  for (const std::string& found : native::FindFiles(programFolder + "Lang\\*.ini")) {
+  for (const Utf8& name : native::FindFiles(native::AnsiToUnicode(programFolder + "Lang\\*.ini"))) {
+    // A file whose name the code page cannot spell is left out: its name
+    // would read and be stored as "???".
+    std::string found;
+    if (!native::UnicodeToAnsi(name, found)) continue;
     const std::string baseName = found.substr(0, found.size() - 4);
     // Any file name is listed, also one that is no identifier ("My Lang").
     auto* item = new TMenuItem(Lingua1, baseName, baseName);

@@ -25,9 +25,12 @@ std::string Hex(uint64_t value, int digits) {
 
 std::string FolderProgramTitle() {
   native::FolderIdentity folder{};
-  if (!native::IdentifyFolder(ExtractFilePath(native::ProgramPath()), folder)) return "";
+  // The program's path is Unicode: cut as such, not as code-page text, whose
+  // lead bytes would swallow a separator after letters outside ASCII.
+  if (!native::IdentifyFolder(ExtractUnicodeFilePath(native::ProgramPath()), folder)) return "";
   // Short and of one length, whatever the folder's path.
-  return "Destolo " + Hex(folder.volumeSerial, 8) + "-" + Hex(folder.fileIndex, 16);
+  return "Destolo " + Hex(folder.volumeSerial, 16) + "-" + Hex(folder.fileIdHigh, 16) +
+         Hex(folder.fileIdLow, 16);
 }
 
 bool ClaimProgramFolder() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 class TControl;
 class TForm;
 class TTimer;
@@ -146,15 +148,15 @@ bool ProgramIsForeground();
 void ShowMessageBox(Handle owner, const std::string& text, const std::string& title, bool error,
                     bool topmost);
 
-// The dialog works in Unicode (UTF-8 here), so that the user can choose a file
-// whatever letters its path has.
+// The dialog works in Unicode, so that the user can choose a file whatever
+// letters its path has.
 struct OpenFileArgs {
   Handle owner = nullptr;
-  std::string title;
-  std::string filter;   // "description|patterns|..." as the program writes it
+  Utf8 title;
+  Utf8 filter;          // "description|patterns|..." as the program writes it
   int filterIndex = 1;  // one-based; in: entry to select, out: entry in use at OK
-  std::string initialDir;
-  std::string fileName;  // in: initial name, out: full path chosen at OK
+  Utf8 initialDir;
+  Utf8 fileName;  // in: initial name, out: full path chosen at OK
 };
 bool OpenFileDialog(OpenFileArgs& args);  // true on OK
 
@@ -249,32 +251,37 @@ std::string IniRead(const std::string& path, const std::string& section, const s
 bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
               const std::string& value);
 
-// ---- files and folders. Paths are in the ANSI code page, except where a
-// call says Unicode: UTF-8 here, Windows' own UTF-16 spelling of a name,
-// which every path has whatever its letters.
-std::string ProgramPath();                 // full path of the running program, Unicode
+// ---- files and folders. A std::string path is in the ANSI code page; a Utf8
+// one is Unicode, Windows' own UTF-16 spelling of a name, which every path
+// has whatever its letters.
+Utf8 ProgramPath();                        // full path of the running program
 bool FileExists(const std::string& path);  // a file, not a folder
 bool DirectoryExists(const std::string& path);
-std::string GetCurrentDir();  // Unicode
+Utf8 GetCurrentDir();
 bool SetCurrentDir(const std::string& path);
-std::vector<std::string> FindFiles(const std::string& pattern);  // names, every attribute
-// A Unicode path with each part that has a short (8.3) name spelled by it,
-// the others as they are; empty when the path does not exist.
-std::string ShortPathName(const std::string& path);
+// The names of a folder's entries that match a wildcard (every attribute),
+// each by its real name: the wide listing, whose names no code page spoils.
+std::vector<Utf8> FindFiles(const Utf8& pattern);
+// A path with each part that has a short (8.3) name spelled by it, the
+// others as they are; empty when the path does not exist.
+Utf8 ShortPathName(const Utf8& path);
 // A folder as its volume knows it, the same by whatever path it is reached:
 // its short name, another letter case, a substitute or network drive, a
-// network path, a junction. Unicode path; false when it cannot be opened.
+// network path, a junction. The volume's serial number and the folder's file
+// id there: 64 and 128 bits where Windows has them (FILE_ID_INFO), else the
+// 32-bit serial and the 64-bit file index, the rest zero. False when the
+// folder cannot be opened.
 struct FolderIdentity {
-  uint32_t volumeSerial;
-  uint64_t fileIndex;
+  uint64_t volumeSerial;
+  uint64_t fileIdLow, fileIdHigh;
 };
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity);
+bool IdentifyFolder(const Utf8& path, FolderIdentity& identity);
 
 // ---- the ANSI code page
 // A Unicode text in the ANSI code page; false when the code page lacks one of
 // its letters, which no near letter stands in for.
-bool UnicodeToAnsi(const std::string& text, std::string& ansi);
-std::string AnsiToUnicode(const std::string& ansi);
+bool UnicodeToAnsi(const Utf8& text, std::string& ansi);
+Utf8 AnsiToUnicode(const std::string& ansi);
 // Does this byte begin a double-byte letter of the ANSI code page? The byte
 // after it belongs to the letter, even when it is 0x5C, the code of '\\'.
 bool IsLeadByte(unsigned char byte);

@@ -72,20 +72,23 @@ std::string ExcludeTrailingBackslash(const std::string& path) {
   return EndsWithBackslash(path) && !driveRoot ? path.substr(0, path.size() - 1) : path;
 }
 
-bool AnsiPath(const std::string& unicodePath, std::string& ansi) {
+Utf8 ExtractUnicodeFilePath(const Utf8& path) {
+  const size_t at = path.Bytes().find_last_of("\\/");
+  return at == std::string::npos ? Utf8() : Utf8(path.Bytes().substr(0, at + 1));
+}
+
+bool AnsiPath(const Utf8& unicodePath, std::string& ansi) {
   if (native::UnicodeToAnsi(unicodePath, ansi)) return true;
-  const std::string shortPath = native::ShortPathName(unicodePath);
-  return !shortPath.empty() && native::UnicodeToAnsi(shortPath, ansi);
+  const Utf8 shortPath = native::ShortPathName(unicodePath);
+  return !shortPath.Empty() && native::UnicodeToAnsi(shortPath, ansi);
 }
 
 std::string ProgramFolder() {
-  // In Unicode, which is UTF-8 here: no byte of a letter but '\\' itself is
-  // 0x5C, so the last one is the separator.
-  const std::string program = native::ProgramPath();
-  size_t cut = program.find_last_of('\\');
-  if (cut == 2 && program[1] == ':') ++cut;  // the root of a drive keeps its separator
+  std::string folderPath = ExtractUnicodeFilePath(native::ProgramPath()).Bytes();
+  const bool driveRoot = folderPath.size() == 3 && folderPath[1] == ':';
+  if (!folderPath.empty() && !driveRoot) folderPath.pop_back();  // a root keeps its separator
   std::string folder;
-  if (!AnsiPath(program.substr(0, cut), folder)) {
+  if (!AnsiPath(Utf8(folderPath), folder)) {
     throw EPathOutsideCodePage(
         "Destolo cannot run in this folder: its path has letters that this system's code page "
         "lacks, and Windows keeps no short name for it. Move Destolo to a folder whose path "

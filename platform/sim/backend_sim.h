@@ -148,7 +148,7 @@ struct World {
   // Other names of folders (sim::Alias): each with the path it stands for.
   std::vector<std::pair<std::string, std::string>> aliases;
   bool platformNT = true;
-  int codePage = 1252;  // the ANSI code page: 1252 or 932
+  int codePage = 1252;  // the ANSI code page: 1252, 932, 936, 949 or 950
   bool shutdownEnabled = false;
 
   std::vector<Box> boxes;
@@ -220,7 +220,7 @@ bool Store(const std::string& windowsPath, const std::filesystem::path& host,
 
 // Unicode texts: UTF-8, and the letters (code points) of one (codepage_sim.cpp).
 std::u32string Letters(const std::string& utf8);
-std::string Utf8(const std::u32string& letters);
+std::string ToUtf8(const std::u32string& letters);
 // A Unicode text in the ANSI code page, '?' for each letter it lacks, as
 // Windows' ANSI calls spell the names they list.
 std::string AnsiWithQuestionMarks(const std::string& unicode);

@@ -1,7 +1,9 @@
 // The headless backend's ANSI code page: Windows-1252, the Western European
-// one, as on a Western Windows, or 932, the Japanese one, when a test chooses
-// it. Unicode texts are UTF-8.
+// one, as on a Western Windows, or a double-byte one (Japanese, Chinese,
+// Korean) when a test chooses it. Unicode texts are UTF-8.
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "platform/sim/backend_sim.h"
 
@@ -28,66 +30,132 @@ int ToByte1252(char32_t letter) {
   return -1;
 }
 
-// ---- 932, after Microsoft's "Code Page 932" table: ASCII, the half-width
-// katakana 0xA1 to 0xDF, and double-byte letters whose lead byte is 0x81 to
-// 0x9F or 0xE0 to 0xFC and whose trail byte is 0x40 to 0x7E or 0x80 to 0xFC,
-// '\' (0x5C) included. Of the double-byte letters, the model knows these;
-// a text with another counts as outside the code page.
-const std::pair<char32_t, uint16_t> kDoubleBytes[] = {
-    {U'時', 0x8E9E}, {U'刻', 0x8D8F}, {U'表', 0x955C}, {U'ソ', 0x835C}, {U'能', 0x945C},
-    {U'十', 0x8F5C}, {U'予', 0x975C}, {U'日', 0x93FA}, {U'本', 0x967B}, {U'語', 0x8CEA},
-    {U'音', 0x89B9}, {U'楽', 0x8A79}, {U'目', 0x96DA}, {U'覚', 0x8A6F}, {U'し', 0x82B5}};
-// What MultiByteToWideChar gives for bytes that spell no letter: the code
-// page's default Unicode letter, the katakana middle dot.
-constexpr char32_t kDefault932 = 0x30FB;
+// ---- the double-byte code pages, after Microsoft's tables of each ("Code
+// Page 932", "936", "949", "950"): ASCII, and letters of two bytes, a lead
+// byte and a trail byte, which may be 0x5C, the code of '\\'. Of the
+// double-byte letters, the model knows those below; a text with another
+// counts as outside the code page.
+struct DoubleByteCodePage {
+  int number;
+  bool (*isLead)(unsigned char);
+  bool (*isTrail)(unsigned char);
+  std::vector<std::pair<char32_t, uint16_t>> letters;
+  // What MultiByteToWideChar gives for bytes that spell no letter: the code
+  // page's default Unicode letter.
+  char32_t unknown;
+};
 
-bool IsLead932(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+bool Between(unsigned char byte, unsigned char first, unsigned char last) {
+  return byte >= first && byte <= last;
 }
 
-bool IsTrail932(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+const DoubleByteCodePage kDoubleByteCodePages[] = {
+    // Japanese (Shift JIS): lead bytes 0x81 to 0x9F and 0xE0 to 0xFC; between
+    // them the half-width katakana 0xA1 to 0xDF, one byte each.
+    {932,
+     [](unsigned char b) { return Between(b, 0x81, 0x9F) || Between(b, 0xE0, 0xFC); },
+     [](unsigned char b) { return Between(b, 0x40, 0x7E) || Between(b, 0x80, 0xFC); },
+     {{U'時', 0x8E9E}, {U'刻', 0x8D8F}, {U'表', 0x955C}, {U'ソ', 0x835C}, {U'能', 0x945C},
+      {U'十', 0x8F5C}, {U'予', 0x975C}, {U'日', 0x93FA}, {U'本', 0x967B}, {U'語', 0x8CEA},
+      {U'音', 0x89B9}, {U'楽', 0x8A79}, {U'目', 0x96DA}, {U'覚', 0x8A6F}, {U'し', 0x82B5},
+      {U'ま', 0x82DC}, {U'計', 0x8C76}, {U'ツ', 0x8363}, {U'ー', 0x815B}, {U'ル', 0x838B},
+      {U'近', 0x8BDF}, {U'道', 0x93B9}},
+     0x30FB},  // the katakana middle dot
+    // Simplified Chinese (GBK): every byte from 0x81 to 0xFE leads.
+    {936,
+     [](unsigned char b) { return Between(b, 0x81, 0xFE); },
+     [](unsigned char b) { return Between(b, 0x40, 0x7E) || Between(b, 0x80, 0xFE); },
+     {{U'工', 0xB9A4},
+      {U'具', 0xBEDF},
+      {U'钟', 0xD6D3},
+      {U'计', 0xBCC6},
+      {U'时', 0xCAB1},
+      {U'器', 0xC6F7},
+      {U'捷', 0xBDDD},
+      {U'径', 0xBEB6}},
+     U'?'},
+    // Korean (Unified Hangul Code): every byte from 0x81 to 0xFE leads.
+    {949,
+     [](unsigned char b) { return Between(b, 0x81, 0xFE); },
+     [](unsigned char b) {
+       return Between(b, 0x41, 0x5A) || Between(b, 0x61, 0x7A) || Between(b, 0x81, 0xFE);
+     },
+     {{U'도', 0xB5B5},
+      {U'구', 0xB1B8},
+      {U'자', 0xC0DA},
+      {U'명', 0xB8ED},
+      {U'종', 0xC1BE},
+      {U'벽', 0xBAAE},
+      {U'시', 0xBDC3},
+      {U'계', 0xB0E8},
+      {U'지', 0xC1F6},
+      {U'름', 0xB8A7},
+      {U'길', 0xB1E6}},
+     U'?'},
+    // Traditional Chinese (Big5): every byte from 0x81 to 0xFE leads.
+    {950,
+     [](unsigned char b) { return Between(b, 0x81, 0xFE); },
+     [](unsigned char b) { return Between(b, 0x40, 0x7E) || Between(b, 0xA1, 0xFE); },
+     {{U'工', 0xA475},
+      {U'具', 0xA8E3},
+      {U'鐘', 0xC4C1},
+      {U'計', 0xAD70},
+      {U'時', 0xAEC9},
+      {U'器', 0xBEB9},
+      {U'捷', 0xB1B6},
+      {U'徑', 0xAE7C}},
+     U'?'},
+};
+
+// The double-byte code page in use; null for 1252.
+const DoubleByteCodePage* DoubleByte() {
+  for (const DoubleByteCodePage& page : kDoubleByteCodePages) {
+    if (page.number == sim::detail::TheWorld().codePage) return &page;
+  }
+  return nullptr;
+}
+
+bool HalfWidthKatakana(const DoubleByteCodePage& page, unsigned char byte) {
+  return page.number == 932 && Between(byte, 0xA1, 0xDF);
 }
 
 // The bytes of a letter, one or two; empty when the code page lacks it.
-std::string ToBytes932(char32_t letter) {
+std::string ToBytes(const DoubleByteCodePage& page, char32_t letter) {
   if (letter < 0x80) return std::string(1, static_cast<char>(letter));
-  if (letter >= 0xFF61 && letter <= 0xFF9F)
+  if (page.number == 932 && letter >= 0xFF61 && letter <= 0xFF9F)
     return std::string(1, static_cast<char>(letter - 0xFEC0));
-  for (auto [known, bytes] : kDoubleBytes) {
+  for (auto [known, bytes] : page.letters) {
     if (known == letter) return {static_cast<char>(bytes >> 8), static_cast<char>(bytes & 0xFF)};
   }
   return "";
 }
 
-std::u32string FromBytes932(const std::string& ansi) {
+std::u32string FromBytes(const DoubleByteCodePage& page, const std::string& ansi) {
   std::u32string letters;
   for (size_t at = 0; at < ansi.size(); ++at) {
     const unsigned char byte = ansi[at];
     if (byte < 0x80) {
       letters += byte;
-    } else if (byte >= 0xA1 && byte <= 0xDF) {
+    } else if (HalfWidthKatakana(page, byte)) {
       letters += char32_t(byte + 0xFEC0);
-    } else if (IsLead932(byte) && at + 1 < ansi.size() && IsTrail932(ansi[at + 1])) {
+    } else if (page.isLead(byte) && at + 1 < ansi.size() && page.isTrail(ansi[at + 1])) {
       const uint16_t bytes =
           static_cast<uint16_t>(byte << 8 | static_cast<unsigned char>(ansi[++at]));
-      char32_t letter = kDefault932;
-      for (auto [known, spelled] : kDoubleBytes) {
+      char32_t letter = page.unknown;
+      for (auto [known, spelled] : page.letters) {
         if (spelled == bytes) letter = known;
       }
       letters += letter;
     } else {
-      letters += kDefault932;
+      letters += page.unknown;
     }
   }
   return letters;
 }
 
-bool Japanese() { return sim::detail::TheWorld().codePage == 932; }
-
 // The bytes of a letter in the code page in use; empty when it lacks it.
 std::string ToBytes(char32_t letter) {
-  if (Japanese()) return ToBytes932(letter);
+  if (const DoubleByteCodePage* page = DoubleByte()) return ToBytes(*page, letter);
   const int byte = ToByte1252(letter);
   return byte < 0 ? "" : std::string(1, static_cast<char>(byte));
 }
@@ -110,7 +178,7 @@ std::u32string Letters(const std::string& utf8) {
   return letters;
 }
 
-std::string Utf8(const std::u32string& letters) {
+std::string ToUtf8(const std::u32string& letters) {
   std::string utf8;
   for (char32_t letter : letters) {
     if (letter < 0x80) {
@@ -145,30 +213,34 @@ std::string AnsiWithQuestionMarks(const std::string& unicode) {
 
 namespace native {
 
-bool UnicodeToAnsi(const std::string& text, std::string& ansi) {
-  ansi = sim::detail::AnsiWithQuestionMarks(text);
-  for (char32_t letter : sim::detail::Letters(text)) {
+bool UnicodeToAnsi(const Utf8& text, std::string& ansi) {
+  ansi = sim::detail::AnsiWithQuestionMarks(text.Bytes());
+  for (char32_t letter : sim::detail::Letters(text.Bytes())) {
     if (ToBytes(letter).empty()) return false;
   }
   return true;
 }
 
-std::string AnsiToUnicode(const std::string& ansi) {
-  if (Japanese()) return sim::detail::Utf8(FromBytes932(ansi));
+Utf8 AnsiToUnicode(const std::string& ansi) {
+  if (const DoubleByteCodePage* page = DoubleByte())
+    return Utf8(sim::detail::ToUtf8(FromBytes(*page, ansi)));
   std::u32string letters;
   for (char byte : ansi) letters += FromByte1252(static_cast<unsigned char>(byte));
-  return sim::detail::Utf8(letters);
+  return Utf8(sim::detail::ToUtf8(letters));
 }
 
-bool IsLeadByte(unsigned char byte) { return Japanese() && IsLead932(byte); }
+bool IsLeadByte(unsigned char byte) {
+  const DoubleByteCodePage* page = DoubleByte();
+  return page && page->isLead(byte);
+}
 
 }  // namespace native
 
 namespace sim {
 
 void SetCodePage(int codePage) {
-  if (codePage != 1252 && codePage != 932) std::abort();  // the two the model knows
   detail::TheWorld().codePage = codePage;
+  if (codePage != 1252 && !DoubleByte()) std::abort();  // one the model does not know
 }
 
 }  // namespace sim

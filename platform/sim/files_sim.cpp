@@ -32,7 +32,7 @@ std::string UpperCaseName(const std::string& name) {
   std::u32string letters = Letters(name);
   std::transform(letters.begin(), letters.end(), letters.begin(),
                  [](char32_t c) { return Upper(c); });
-  return Utf8(letters);
+  return ToUtf8(letters);
 }
 
 bool SameFileName(const std::string& a, const std::string& b) {
@@ -254,7 +254,7 @@ std::string Load(const fs::path& file) {
 
 void MakeFolders() {
   for (const char* folder : {"C:\\Destolo", "C:\\Users\\Test", "C:\\Windows"}) {
-    sim::MakeDir(folder);
+    sim::MakeDir(Utf8(folder));
   }
 }
 
@@ -263,43 +263,44 @@ void MakeFolders() {
 namespace sim {
 
 std::string Root() { return TheWorld().root.string(); }
-std::string HostPath(const std::string& windowsPath) { return Host(windowsPath).string(); }
+std::string HostPath(const Utf8& windowsPath) { return Host(windowsPath.Bytes()).string(); }
 
-void MakeDir(const std::string& windowsPath) { MakeMissingFolders(windowsPath); }
+void MakeDir(const Utf8& windowsPath) { MakeMissingFolders(windowsPath.Bytes()); }
 
-void WriteFile(const std::string& windowsPath, const std::string& bytes) {
-  auto parts = Parts(windowsPath);
+void WriteFile(const Utf8& windowsPath, const std::string& bytes) {
+  auto parts = Parts(windowsPath.Bytes());
   std::string folder = parts.front();
   for (size_t at = 1; at + 1 < parts.size(); ++at) folder += "\\" + parts[at];
   fs::path parent = MakeMissingFolders(folder + "\\");
-  Store(windowsPath, parent / HostName(parent, parts.back()), bytes);
+  Store(windowsPath.Bytes(), parent / HostName(parent, parts.back()), bytes);
 }
 
-std::string ReadFile(const std::string& windowsPath) { return Load(Host(windowsPath)); }
+std::string ReadFile(const Utf8& windowsPath) { return Load(Host(windowsPath.Bytes())); }
 
-void SetReadOnly(const std::string& windowsPath, bool readOnly) {
+void SetReadOnly(const Utf8& windowsPath, bool readOnly) {
   if (readOnly) {
-    TheWorld().readOnly.insert(FileKey(windowsPath));
+    TheWorld().readOnly.insert(FileKey(windowsPath.Bytes()));
   } else {
-    TheWorld().readOnly.erase(FileKey(windowsPath));
+    TheWorld().readOnly.erase(FileKey(windowsPath.Bytes()));
   }
 }
 
-void SetProgramPath(const std::string& path) {
-  TheWorld().processes[TheWorld().process].programPath = path;
+void SetProgramPath(const Utf8& path) {
+  TheWorld().processes[TheWorld().process].programPath = path.Bytes();
 }
-void SetCurrentFolder(const std::string& path) { TheWorld().currentDir = path; }
+void SetCurrentFolder(const Utf8& path) { TheWorld().currentDir = path.Bytes(); }
 void KeepNoShortNames(char drive) { TheWorld().withoutShortNames.insert(Upper(drive)); }
 
-void Alias(const std::string& name, const std::string& folder) {
-  TheWorld().aliases.emplace_back(name, folder);
+void Alias(const Utf8& name, const Utf8& folder) {
+  TheWorld().aliases.emplace_back(name.Bytes(), folder.Bytes());
 }
 
-void MakeJunction(const std::string& link, const std::string& folder) {
-  auto parts = Parts(link);
+void MakeJunction(const Utf8& link, const Utf8& folder) {
+  auto parts = Parts(link.Bytes());
   std::string parent = parts.front();
   for (size_t at = 1; at + 1 < parts.size(); ++at) parent += "\\" + parts[at];
-  fs::create_directory_symlink(Host(folder), MakeMissingFolders(parent + "\\") / parts.back());
+  fs::create_directory_symlink(Host(folder.Bytes()),
+                               MakeMissingFolders(parent + "\\") / parts.back());
 }
 
 }  // namespace sim
@@ -309,16 +310,16 @@ void MakeJunction(const std::string& link, const std::string& folder) {
 namespace native {
 
 // The program of the process that runs now (instance_sim.cpp).
-std::string ProgramPath() { return TheWorld().processes[TheWorld().process].programPath; }
+Utf8 ProgramPath() { return Utf8(TheWorld().processes[TheWorld().process].programPath); }
 
-bool FileExists(const std::string& path) { return IsFile(AnsiToUnicode(path)); }
+bool FileExists(const std::string& path) { return IsFile(AnsiToUnicode(path).Bytes()); }
 
-bool DirectoryExists(const std::string& path) { return IsFolder(AnsiToUnicode(path)); }
+bool DirectoryExists(const std::string& path) { return IsFolder(AnsiToUnicode(path).Bytes()); }
 
-std::string GetCurrentDir() { return TheWorld().currentDir; }
+Utf8 GetCurrentDir() { return Utf8(TheWorld().currentDir); }
 
 bool SetCurrentDir(const std::string& path) {
-  const std::string folder = AnsiToUnicode(path);
+  const std::string folder = AnsiToUnicode(path).Bytes();
   if (!IsFolder(folder)) return false;
   auto parts = Parts(folder);
   std::string full = parts.front();
@@ -327,10 +328,10 @@ bool SetCurrentDir(const std::string& path) {
   return true;
 }
 
-// Each name matches by its long name or its short one; the ANSI call spells a
-// letter the code page lacks as '?'.
-std::vector<std::string> FindFiles(const std::string& pattern) {
-  std::string full = FullPath(AnsiToUnicode(pattern));
+// "FindFirstFileW": each name matches by its long name or its short one, and
+// is listed by its long name, as it is.
+std::vector<Utf8> FindFiles(const Utf8& pattern) {
+  std::string full = FullPath(pattern.Bytes());
   size_t cut = full.find_last_of('\\');
   std::string folder = full.substr(0, cut + 1), wildcard = full.substr(cut + 1);
   std::error_code error;
@@ -352,36 +353,40 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return std::make_pair(UpperCaseName(a), a) < std::make_pair(UpperCaseName(b), b);
   });
-  for (std::string& name : names) name = AnsiWithQuestionMarks(name);
-  return names;
+  std::vector<Utf8> found;
+  for (std::string& name : names) found.emplace_back(std::move(name));
+  return found;
 }
 
-std::string ShortPathName(const std::string& path) {
-  auto parts = Parts(path);
+Utf8 ShortPathName(const Utf8& path) {
+  auto parts = Parts(path.Bytes());
   fs::path host = DriveRoot(parts.front());
   std::string shortPath = parts.front();
   for (size_t at = 1; at < parts.size(); ++at) {
     host /= HostName(host, parts[at]);
     std::error_code error;
-    if (!fs::exists(host, error)) return "";
+    if (!fs::exists(host, error)) return Utf8();
     const std::string shortName = ShortNameOf(host);
     shortPath += "\\" + (shortName.empty() ? host.filename().string() : shortName);
   }
-  return parts.size() == 1 ? shortPath + "\\" : shortPath;
+  return Utf8(parts.size() == 1 ? shortPath + "\\" : shortPath);
 }
 
-// A folder's volume is the drive it lies on, whatever name led there; its
-// index, the host's for the same folder.
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+// "FILE_ID_INFO", as Windows 8 and later give it: the volume's 64-bit serial
+// number, here one for each drive whatever name led there, and the folder's
+// 128-bit id, which on NTFS is its 64-bit file reference, here the host's
+// index of the same folder, in the low half.
+bool IdentifyFolder(const Utf8& path, FolderIdentity& identity) {
   std::error_code error;
-  const fs::path host = fs::canonical(Host(path), error);
+  const fs::path host = fs::canonical(Host(path.Bytes()), error);
   struct stat info;
   if (error || !fs::is_directory(host, error) || stat(host.c_str(), &info) != 0) return false;
   const fs::path inRoot = host.lexically_relative(fs::canonical(TheWorld().root, error));
   const std::string drive = inRoot.empty() ? "" : inRoot.begin()->string();
   if (drive.size() != 1) return false;
-  identity.volumeSerial = 0x5E1A0000u | static_cast<unsigned char>(drive[0]);
-  identity.fileIndex = static_cast<uint64_t>(info.st_ino);
+  identity.volumeSerial = 0x5E1A'0000'0000'0000u | static_cast<unsigned char>(drive[0]);
+  identity.fileIdLow = static_cast<uint64_t>(info.st_ino);
+  identity.fileIdHigh = 0;
   return true;
 }
 

@@ -119,11 +119,10 @@ void Pause(unsigned milliseconds) {
 
 namespace sim {
 
-void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body,
-                       bool elevated) {
+void RunAnotherProcess(const Utf8& programPath, const std::function<void()>& body, bool elevated) {
   World& w = TheWorld();
   const int process = ++w.lastProcess;
-  w.processes[process] = Process{programPath, "", elevated};
+  w.processes[process] = Process{programPath.Bytes(), "", elevated};
   Deactivate(w.active);  // it takes the foreground
   w.foreground = process;
   w.foregroundAllowed = false;

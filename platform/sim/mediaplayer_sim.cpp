@@ -40,7 +40,7 @@ void Interrupt(Device& device, uintptr_t code) {
 // MCI picks the device by the extension of the file's Unicode name, in which
 // (UTF-8 here) no byte of a letter is taken for '.' or '\\'.
 bool Playable(const std::string& ansiFile) {
-  const std::string file = native::AnsiToUnicode(ansiFile);
+  const std::string file = native::AnsiToUnicode(ansiFile).Bytes();
   size_t dot = file.find_last_of(".\\/");
   if (dot == std::string::npos || file[dot] != '.') return false;
   std::string extension = file.substr(dot + 1);
@@ -80,7 +80,7 @@ namespace native {
 uint32_t MciOpen(Handle, const std::string& element, uint32_t& deviceId) {
   if (!FileExists(element)) return kFileNotFound;
   if (!Playable(element)) return kCannotPlay;
-  auto duration = TheWorld().durations.find(FileKey(AnsiToUnicode(element)));
+  auto duration = TheWorld().durations.find(FileKey(AnsiToUnicode(element).Bytes()));
   Device device;
   device.file = element;
   device.length = duration == TheWorld().durations.end() ? kDefaultDuration : duration->second;
@@ -122,7 +122,7 @@ uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
   device->notify = notify;
   device->window = notifyWindow;
   device->order = NextOrder();
-  TheWorld().plays[FileKey(AnsiToUnicode(device->file))]++;
+  TheWorld().plays[FileKey(AnsiToUnicode(device->file).Bytes())]++;
   return 0;
 }
 
@@ -154,8 +154,8 @@ std::vector<Device> Devices() {
   return devices;
 }
 
-void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds) {
-  TheWorld().durations[FileKey(windowsPath)] = milliseconds;
+void SetSoundDuration(const Utf8& windowsPath, uint32_t milliseconds) {
+  TheWorld().durations[FileKey(windowsPath.Bytes())] = milliseconds;
 }
 
 void RefusePlay(bool refuse) { TheWorld().refusePlay = refuse; }
@@ -166,8 +166,8 @@ void FailPlaying() {
   }
 }
 
-int PlaysStarted(const std::string& windowsPath) {
-  auto found = TheWorld().plays.find(FileKey(windowsPath));
+int PlaysStarted(const Utf8& windowsPath) {
+  auto found = TheWorld().plays.find(FileKey(windowsPath.Bytes()));
   return found == TheWorld().plays.end() ? 0 : found->second;
 }
 

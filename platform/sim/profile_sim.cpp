@@ -111,7 +111,7 @@ namespace native {
 std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& fallback) {
   TheWorld().profileCalls.push_back("read " + path + " [" + section + "] " + key);
-  std::string file = ProfilePath(AnsiToUnicode(path));
+  std::string file = ProfilePath(AnsiToUnicode(path).Bytes());
   if (!IsFile(file)) return DefaultValue(fallback);
   auto lines = SplitLines(Load(Host(file)));
   Place place = Locate(lines, section, key);
@@ -124,7 +124,7 @@ std::string IniRead(const std::string& path, const std::string& section, const s
 bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
               const std::string& value) {
   TheWorld().profileCalls.push_back("write " + path + " [" + section + "] " + key + "=" + value);
-  std::string file = ProfilePath(AnsiToUnicode(path));
+  std::string file = ProfilePath(AnsiToUnicode(path).Bytes());
   fs::path host = Host(file);
   std::error_code error;
   if (TheWorld().readOnly.count(FileKey(file)) || fs::is_directory(host, error) ||

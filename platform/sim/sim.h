@@ -22,33 +22,35 @@ namespace sim {
 // 2026-12-17 12:00:00.000, no windows, empty records, default answers.
 void Reset();
 std::string Root();  // the host folder that stands for the Windows drives
-// Windows paths here are Unicode (UTF-8): the names Windows keeps. The
+// Windows paths here are Unicode (Utf8): the names Windows keeps. The
 // program's own calls spell paths in the ANSI code page, Windows-1252 (Western
 // European) unless a test sets 932 (Japanese, double-byte); a name with a
 // letter it lacks they reach by its short name, which each name that is no
 // 8.3 name gets when it is made.
-void SetCodePage(int codePage);  // 1252 or 932, until the next Reset
+// 1252, or one of the double-byte ones: 932 (Japanese), 936 (Simplified
+// Chinese), 949 (Korean), 950 (Traditional Chinese); until the next Reset.
+void SetCodePage(int codePage);
 // "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
-std::string HostPath(const std::string& windowsPath);
-void WriteFile(const std::string& windowsPath, const std::string& bytes);  // makes the folders
-std::string ReadFile(const std::string& windowsPath);                      // "" when missing
-void MakeDir(const std::string& windowsPath);
-void SetReadOnly(const std::string& windowsPath, bool readOnly);  // profile writes are refused
+std::string HostPath(const Utf8& windowsPath);
+void WriteFile(const Utf8& windowsPath, const std::string& bytes);  // makes the folders
+std::string ReadFile(const Utf8& windowsPath);                      // "" when missing
+void MakeDir(const Utf8& windowsPath);
+void SetReadOnly(const Utf8& windowsPath, bool readOnly);  // profile writes are refused
 // Every profile read and write, in order, with the path as the program spelt
 // it: "read C:\Destolo\opzioni.ini [Destolo] Language",
 // "write C:\Destolo\opzioni.ini [Destolo] Sound file=C:\a.wav".
 const std::vector<std::string>& ProfileCalls();
-void SetProgramPath(const std::string& path);    // default "C:\Destolo\Destolo.exe"
-void SetCurrentFolder(const std::string& path);  // the folder the program is started in
+void SetProgramPath(const Utf8& path);    // default "C:\Destolo\Destolo.exe"
+void SetCurrentFolder(const Utf8& path);  // the folder the program is started in
 // The volume of this drive keeps no short names: names made on it from now on
 // get none (as after "fsutil 8dot3name set D: 1").
 void KeepNoShortNames(char drive);
 // Another name of a folder: a substitute drive ("S:", as "subst S: C:\Tools"
 // makes), a network share of it ("\\SERVER\share"), or a drive mapped to a
 // share ("N:" for "\\SERVER\share"). Paths that begin with it lead there.
-void Alias(const std::string& name, const std::string& folder);
+void Alias(const Utf8& name, const Utf8& folder);
 // A junction at link that leads to folder ("mklink /J").
-void MakeJunction(const std::string& link, const std::string& folder);
+void MakeJunction(const Utf8& link, const Utf8& folder);
 
 // ---- time: a wall clock with a date; Advance runs every due tick, media end
 // and queued call in time order, queued calls first.
@@ -259,7 +261,7 @@ void DuringNextShellCall(std::function<void()> call);
 // returns the process ends, Windows abandons a mutex it held, and the program
 // under test handles what it was posted meanwhile.
 // elevated: the user started it as administrator.
-void RunAnotherProcess(const std::string& programPath, const std::function<void()>& body,
+void RunAnotherProcess(const Utf8& programPath, const std::function<void()>& body,
                        bool elevated = false);
 // The program under test was started as administrator: its process is of
 // high integrity, and the shell and the user's other programs are not.
@@ -278,13 +280,13 @@ struct Device {
   bool playing;
   uint32_t position, length;  // milliseconds
 };
-std::vector<Device> Devices();                                                 // the open devices
-void SetSoundDuration(const std::string& windowsPath, uint32_t milliseconds);  // default 3000
-void RefusePlay(bool refuse);  // plays fail with error 263
+std::vector<Device> Devices();                                          // the open devices
+void SetSoundDuration(const Utf8& windowsPath, uint32_t milliseconds);  // default 3000
+void RefusePlay(bool refuse);                                           // plays fail with error 263
 // Every playing device fails, as one whose sound card went away: the play
 // stops and a notified one reports MCI_NOTIFY_FAILURE ("MM_MCINOTIFY").
 void FailPlaying();
-int PlaysStarted(const std::string& windowsPath);
+int PlaysStarted(const Utf8& windowsPath);
 
 // ---- shell and session
 struct Launch {

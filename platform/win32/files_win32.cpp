@@ -6,6 +6,7 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/backend_win32.h"
@@ -22,28 +23,29 @@ namespace {
 // not a wide string, keeps the library's wide strings out of the exe.
 using Wide = std::vector<wchar_t>;
 
-Wide Utf16(const std::string& utf8, size_t room = 0) {
+Wide Utf16(const Utf8& text, size_t room = 0) {
+  const std::string& utf8 = text.Bytes();
   const int size = static_cast<int>(utf8.size());
   const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  Wide text(std::max<size_t>(length + 1, room), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-  return text;
+  Wide wide(std::max<size_t>(length + 1, room), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
 }
 
 // The text up to its null character.
-std::string Utf8(const wchar_t* utf16) {
+Utf8 FromUtf16(const wchar_t* utf16) {
   const int length = WideCharToMultiByte(CP_UTF8, 0, utf16, -1, nullptr, 0, nullptr, nullptr);
   std::string text(length, '\0');
   WideCharToMultiByte(CP_UTF8, 0, utf16, -1, text.data(), length, nullptr, nullptr);
   text.resize(length > 0 ? length - 1 : 0);
-  return text;
+  return Utf8(std::move(text));
 }
 
 }  // namespace
 
 // ---- the ANSI code page
 
-bool UnicodeToAnsi(const std::string& text, std::string& ansi) {
+bool UnicodeToAnsi(const Utf8& text, std::string& ansi) {
   const Wide wide = Utf16(text);
   const int size = static_cast<int>(wide.size()) - 1;
   // Where the code page is UTF-8 every letter has its spelling, and Windows
@@ -60,12 +62,12 @@ bool UnicodeToAnsi(const std::string& text, std::string& ansi) {
   return !usedDefault && (length > 0 || size == 0);
 }
 
-std::string AnsiToUnicode(const std::string& ansi) {
+Utf8 AnsiToUnicode(const std::string& ansi) {
   const int size = static_cast<int>(ansi.size());
   const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
   Wide wide(length + 1, L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
-  return Utf8(wide.data());
+  return FromUtf16(wide.data());
 }
 
 bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte); }
@@ -87,10 +89,10 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
 
 // ---- files and folders
 
-std::string ProgramPath() {
+Utf8 ProgramPath() {
   Wide path(32768, L'\0');  // room for the longest path Windows has
   GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size() - 1));
-  return Utf8(path.data());
+  return FromUtf16(path.data());
 }
 
 bool FileExists(const std::string& path) {
@@ -103,55 +105,88 @@ bool DirectoryExists(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string GetCurrentDir() {
+Utf8 GetCurrentDir() {
   Wide path(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
   GetCurrentDirectoryW(static_cast<DWORD>(path.size() - 1), path.data());
-  return Utf8(path.data());
+  return FromUtf16(path.data());
 }
 
 bool SetCurrentDir(const std::string& path) { return SetCurrentDirectoryA(path.c_str()); }
 
-std::vector<std::string> FindFiles(const std::string& pattern) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+// The wide listing: the ANSI one spells a letter its code page lacks as '?'.
+std::vector<Utf8> FindFiles(const Utf8& pattern) {
+  std::vector<Utf8> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Utf16(pattern).data(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
-    names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
+    names.push_back(FromUtf16(found.cFileName));
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return names;
 }
 
-std::string ShortPathName(const std::string& path) {
+Utf8 ShortPathName(const Utf8& path) {
   const Wide longPath = Utf16(path);
   Wide shortPath(GetShortPathNameW(longPath.data(), nullptr, 0) + 1, L'\0');
   const DWORD length =
       GetShortPathNameW(longPath.data(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-  return length > 0 && length < shortPath.size() ? Utf8(shortPath.data()) : "";
+  return length > 0 && length < shortPath.size() ? FromUtf16(shortPath.data()) : Utf8();
 }
 
+namespace {
+
+// Windows 8 and later answer FileIdInfo (FILE_ID_INFO: the volume's 64-bit
+// serial number and the file's 128-bit id, unique on ReFS too, where the
+// 64-bit file index is not); Vista and 7 have the call but not the class,
+// Windows older than Vista not the call.
+bool FileIdOf(HANDLE file, FolderIdentity& identity) {
+  static const auto query = SystemFunction<decltype(&GetFileInformationByHandleEx)>(
+      "kernel32.dll", "GetFileInformationByHandleEx");
+  FILE_ID_INFO info;
+  if (!query || !query(file, FileIdInfo, &info, sizeof info)) return false;
+  static_assert(sizeof info.FileId.Identifier == 16);
+  identity.volumeSerial = info.VolumeSerialNumber;
+  std::memcpy(&identity.fileIdLow, info.FileId.Identifier, 8);
+  std::memcpy(&identity.fileIdHigh, info.FileId.Identifier + 8, 8);
+  return true;
+}
+
+bool FileIndexOf(HANDLE file, FolderIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  identity.volumeSerial = info.dwVolumeSerialNumber;
+  identity.fileIdLow = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity.fileIdHigh = 0;
+  return true;
+}
+
+}  // namespace
+
 // Two paths lead to one folder when its volume's serial number and its file
-// index agree ("GetFileInformationByHandle"). Opening a folder needs backup
-// semantics; a junction leads to its target.
-bool IdentifyFolder(const std::string& path, FolderIdentity& identity) {
+// id agree ("GetFileInformationByHandleEx", "FILE_ID_INFO"; else
+// "GetFileInformationByHandle"). Opening a folder needs backup semantics; a
+// junction leads to its target.
+bool IdentifyFolder(const Utf8& path, FolderIdentity& identity) {
   HANDLE folder = CreateFileW(Utf16(path).data(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = GetFileInformationByHandle(folder, &info);
+  const bool byFileId = FileIdOf(folder, identity);
+  const bool known = byFileId || FileIndexOf(folder, identity);
   CloseHandle(folder);
-  if (!known) return false;
-  identity.volumeSerial = info.dwVolumeSerialNumber;
-  identity.fileIndex = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return true;
+#ifdef DESTOLO_TRACE
+  trace::Line(std::string("IdentifyFolder ") + (byFileId ? "FileIdInfo"
+                                                : known  ? "FileIndex"
+                                                         : "failed"));
+#endif
+  return known;
 }
 
 // ---- the file dialog
 
 bool OpenFileDialog(OpenFileArgs& args) {
-  Wide filter = Utf16(args.filter + '|');  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
+  Wide filter = Utf16(args.filter + "|");  // "a|b|c|d" becomes "a\0b\0c\0d\0\0"
   for (wchar_t& c : filter) {
     if (c == L'|') c = L'\0';
   }
@@ -165,7 +200,7 @@ bool OpenFileDialog(OpenFileArgs& args) {
   ofn.nFilterIndex = args.filterIndex;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = args.initialDir.empty() ? nullptr : initialDir.data();
+  ofn.lpstrInitialDir = args.initialDir.Empty() ? nullptr : initialDir.data();
   ofn.lpstrTitle = title.data();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
   // Imported at start, the dialog's library would bring Wine's printing
@@ -173,7 +208,7 @@ bool OpenFileDialog(OpenFileArgs& args) {
   static const auto getOpenFileName =
       SystemFunction<BOOL(WINAPI*)(OPENFILENAMEW*)>("comdlg32.dll", "GetOpenFileNameW");
   if (!getOpenFileName || !getOpenFileName(&ofn)) return false;
-  args.fileName = Utf8(file.data());
+  args.fileName = FromUtf16(file.data());
   args.filterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }

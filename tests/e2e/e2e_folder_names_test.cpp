@@ -201,5 +201,34 @@ TEST(FolderNames, ProgramInAJapaneseFolderStartsInItsLanguageAndSavesBesideItsel
   EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
 }
 
+// Copies in sibling folders with Japanese names, in code page 932. The
+// program's path comes in Unicode; cut as 932 text, the separator after 時計
+// was taken for the trail byte of a letter, both copies were taken for the
+// one of "ツール", and the second showed the first's window and ended.
+TEST(FolderNames, CopiesInJapaneseSiblingFoldersRunSideBySideAndASecondStartLeavesOne) {
+  const Files files = QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe");
+  UnicodeFolder tools("names", "ツール");
+  ProgramInUnicodeFolder clock(ExeUnderTest(), "時計", files, "", kJapanese, &tools);
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(clock));
+  PostMessageA(clock.MainWindow(), WM_CLOSE, 0, 0);  // into the tray
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(clock.MainWindow()); }, 5000));
+
+  ProgramInUnicodeFolder alarmClock(ExeUnderTest(), "目覚まし時計", files, "", kJapanese, &tools);
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(alarmClock));
+  EXPECT_NE(alarmClock.Pid(), clock.Pid());
+  EXPECT_TRUE(clock.Running());
+  EXPECT_FALSE(IsWindowVisible(clock.MainWindow())) << "the copy showed the first program";
+
+  // The same folder's exe again: it shows the hidden program and ends.
+  clock.StartAgain();
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(clock.MainWindow()); }, 20000))
+      << "the running program was not shown";
+  EXPECT_TRUE(WaitFor([&] { return clock.Processes() == 1; }, 20000))
+      << clock.Processes() << " programs run in the folder";
+  EXPECT_TRUE(clock.Running());
+  EXPECT_TRUE(alarmClock.Running());
+  EXPECT_EQ(alarmClock.Processes(), 1);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -129,6 +129,20 @@ TEST(OnePerFolder, TrayWindowLetsTheShellAndASecondStartThrough) {
                                       "ChangeWindowMessageFilterEx show request allowed"}));
 }
 
+// The folder is known by the volume's 64-bit serial number and its 128-bit
+// file id ("GetFileInformationByHandleEx", "FILE_ID_INFO"), which Windows 8
+// and later, and Wine, give; the 64-bit file index is not unique on ReFS.
+TEST(OnePerFolder, FolderIsKnownByItsFileId) {
+  AppUnderTest::Options options = QuietOptions();
+  options.exePath = TracedExeUnderTest();
+  AppUnderTest app(options);
+  TraceReader trace(app, "IdentifyFolder");
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
+  const std::vector<std::string> lines = trace.WaitLines(1, 10000);
+  ASSERT_FALSE(lines.empty()) << "the folder was not identified";
+  for (const std::string& line : lines) EXPECT_EQ(line, "IdentifyFolder FileIdInfo");
+}
+
 TEST(OnePerFolder, CopyInAnotherFolderRunsBesideIt) {
   AppUnderTest first(QuietOptions());
   ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(first));

@@ -90,26 +90,35 @@ long long MsUntilLocalTime(const std::string& when) {
   return (value(target) - value(now)) / 10000;
 }
 
-// The running process whose image is exactly path, whatever its letter case.
-HANDLE OpenProcessByImage(const std::wstring& path, DWORD& pid) {
-  HANDLE found = nullptr;
+// The running processes whose image is exactly path, whatever its letter
+// case; each found is handed to take, which keeps it open by returning true.
+template <class Take>
+void ProcessesByImage(const std::wstring& path, Take take) {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return nullptr;
+  if (snap == INVALID_HANDLE_VALUE) return;
   PROCESSENTRY32W entry;
   entry.dwSize = sizeof entry;
-  for (BOOL ok = Process32FirstW(snap, &entry); ok && !found; ok = Process32NextW(snap, &entry)) {
+  for (BOOL ok = Process32FirstW(snap, &entry); ok; ok = Process32NextW(snap, &entry)) {
     HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID);
     if (!process) continue;
     wchar_t image[MAX_PATH * 4];
     DWORD size = MAX_PATH * 4;
-    if (QueryFullProcessImageNameW(process, 0, image, &size) && !lstrcmpiW(image, path.c_str())) {
-      pid = entry.th32ProcessID;
-      found = process;
-    } else {
-      CloseHandle(process);
-    }
+    const bool same =
+        QueryFullProcessImageNameW(process, 0, image, &size) && !lstrcmpiW(image, path.c_str());
+    if (!same || !take(process, entry.th32ProcessID)) CloseHandle(process);
   }
   CloseHandle(snap);
+}
+
+// The first running process whose image is exactly path.
+HANDLE OpenProcessByImage(const std::wstring& path, DWORD& pid) {
+  HANDLE found = nullptr;
+  ProcessesByImage(path, [&](HANDLE process, DWORD id) {
+    if (found) return false;
+    found = process;
+    pid = id;
+    return true;
+  });
   return found;
 }
 
@@ -128,15 +137,23 @@ UnicodeFolder::UnicodeFolder(const char* tag, const std::string& name)
   }
 }
 
-UnicodeFolder::~UnicodeFolder() { DeleteTreeW(Utf16(base_)); }
+UnicodeFolder::UnicodeFolder(const UnicodeFolder& parent, const std::string& name)
+    : path_(parent.Path(name)) {
+  if (!CreateDirectoryW(path_.c_str(), nullptr))
+    throw std::runtime_error("cannot make the folder " + name);
+}
+
+UnicodeFolder::~UnicodeFolder() { DeleteTreeW(base_.empty() ? path_ : Utf16(base_)); }
 
 ProgramInUnicodeFolder::ProgramInUnicodeFolder(
     const std::string& exePath, const std::string& folderName,
     const std::vector<std::pair<std::string, std::string>>& files, const std::string& clockStart,
-    const std::vector<std::string>& environment)
-    : folder_("names", folderName), shortFolder_(ShortPath(folder_.Path())) {
+    const std::vector<std::string>& environment, const UnicodeFolder* parent)
+    : folder_(parent ? UnicodeFolder(*parent, folderName) : UnicodeFolder("names", folderName)),
+      shortFolder_(ShortPath(folder_.Path())) {
   const std::string source = exePath[0] == '/' ? DosPath(exePath) : exePath;
-  const std::wstring exe = folder_.Path(source.substr(source.find_last_of("\\/") + 1));
+  exe_ = folder_.Path(source.substr(source.find_last_of("\\/") + 1));
+  const std::wstring& exe = exe_;
   if (!CopyFileW(Utf16(source).c_str(), exe.c_str(), FALSE))
     throw std::runtime_error("cannot copy " + source);
   for (const auto& file : files) {
@@ -145,23 +162,13 @@ ProgramInUnicodeFolder::ProgramInUnicodeFolder(
     WriteWholeFile(path, file.second);
   }
 
-  char loader[MAX_PATH] = "/usr/lib/wine/wine64";
-  GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
   std::vector<std::string> extra = environment;
   if (!clockStart.empty()) {
     clockOffsetMs_ = MsUntilLocalTime(clockStart);
     for (const std::string& entry : FakeClockEnvironment(clockOffsetMs_)) extra.push_back(entry);
   }
-  std::string env = extra.empty() ? "" : EnvironmentWith(extra);
-  std::string command = std::string(loader) + " " + Utf8(exe.substr(exe.find_last_of(L'\\') + 1));
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessA(DosPath(loader).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                      env.empty() ? nullptr : env.data(), shortFolder_.c_str(), &si, &pi))
-    throw std::runtime_error("cannot start " + command);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  environment_ = extra.empty() ? "" : EnvironmentWith(extra);
+  Launch();
   // The program is found by its image; given a 32-bit exe, the loader bears
   // its name for a moment before the exe runs in a process of its own.
   WaitFor(
@@ -199,6 +206,32 @@ ProgramInUnicodeFolder::~ProgramInUnicodeFolder() {
   TerminateProcess(process_, 1);
   WaitForSingleObject(process_, 5000);
   CloseHandle(process_);
+}
+
+void ProgramInUnicodeFolder::Launch() const {
+  char loader[MAX_PATH] = "/usr/lib/wine/wine64";
+  GetEnvironmentVariableA("WINELOADER", loader, sizeof loader);
+  std::string env = environment_;
+  std::string command = std::string(loader) + " " + Utf8(exe_.substr(exe_.find_last_of(L'\\') + 1));
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(DosPath(loader).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                      env.empty() ? nullptr : env.data(), shortFolder_.c_str(), &si, &pi))
+    throw std::runtime_error("cannot start " + command);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
+void ProgramInUnicodeFolder::StartAgain() const { Launch(); }
+
+int ProgramInUnicodeFolder::Processes() const {
+  int count = 0;
+  ProcessesByImage(exe_, [&](HANDLE, DWORD) {
+    ++count;
+    return false;
+  });
+  return count;
 }
 
 bool ProgramInUnicodeFolder::Running() const {

@@ -25,6 +25,8 @@ void WriteWholeFile(const std::wstring& path, const std::string& bytes);
 class UnicodeFolder {
  public:
   UnicodeFolder(const char* tag, const std::string& name);
+  // A folder of that name inside parent, removed with it.
+  UnicodeFolder(const UnicodeFolder& parent, const std::string& name);
   ~UnicodeFolder();
   UnicodeFolder(const UnicodeFolder&) = delete;
   UnicodeFolder& operator=(const UnicodeFolder&) = delete;
@@ -32,7 +34,7 @@ class UnicodeFolder {
   std::wstring Path(const std::string& name) const { return path_ + L"\\" + Utf16(name); }
 
  private:
-  std::string base_;  // the temp folder around it, with an ASCII name
+  std::string base_;  // the temp folder around it, with an ASCII name; "" inside a parent
   std::wstring path_;
 };
 
@@ -41,13 +43,15 @@ class UnicodeFolder {
 // the code page on Wine's command line would not start (c0000135). The loader
 // carries a fake clock if clockStart is set (see FakeClockEnvironment), and
 // the Linux environment entries of environment ("LC_ALL=ja_JP.UTF-8": Wine's
-// ANSI code page follows the locale), for the program's process only.
+// ANSI code page follows the locale), for the program's process only. Given
+// a parent, the folder is made inside it, removed with it.
 class ProgramInUnicodeFolder {
  public:
   ProgramInUnicodeFolder(const std::string& exePath, const std::string& folderName,
                          const std::vector<std::pair<std::string, std::string>>& files,
                          const std::string& clockStart = "",
-                         const std::vector<std::string>& environment = {});
+                         const std::vector<std::string>& environment = {},
+                         const UnicodeFolder* parent = nullptr);
   ~ProgramInUnicodeFolder();
   ProgramInUnicodeFolder(const ProgramInUnicodeFolder&) = delete;
   ProgramInUnicodeFolder& operator=(const ProgramInUnicodeFolder&) = delete;
@@ -60,10 +64,19 @@ class ProgramInUnicodeFolder {
   long long ClockOffsetMs() const { return clockOffsetMs_; }
   bool Running() const;
   std::string ReadFile(const std::string& relative) const;  // "" if missing
+  // The user starts the exe of this folder once more, the same way; returns
+  // at once.
+  void StartAgain() const;
+  // How many processes run the exe of this folder.
+  int Processes() const;
 
  private:
+  void Launch() const;
+
   UnicodeFolder folder_;
   std::string shortFolder_;
+  std::wstring exe_;
+  std::string environment_;  // the block for CreateProcess; "" for this process's own
   HANDLE process_ = nullptr;
   DWORD pid_ = 0;
   HWND main_ = nullptr;

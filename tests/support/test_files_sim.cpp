@@ -7,8 +7,8 @@ std::string FreshFolder() {
   sim::MakeDir("C:\\Test");
   return "C:\\Test\\";
 }
-void Write(const std::string& path, const std::string& bytes) { sim::WriteFile(path, bytes); }
-std::string Read(const std::string& path) { return sim::ReadFile(path); }
+void Write(const std::string& path, const std::string& bytes) { sim::WriteFile(Utf8(path), bytes); }
+std::string Read(const std::string& path) { return sim::ReadFile(Utf8(path)); }
 bool UseCodePage(int codePage) {
   sim::SetCodePage(codePage);
   return true;

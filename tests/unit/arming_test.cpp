@@ -224,7 +224,7 @@ TEST_P(FlagLeftSetTest, ArmingRunsTheStopSequenceOnceAndClearsIt) {
   EXPECT_EQ(sim::Devices()[0].id, 1u) << "the first device of the run: one open only";
   EXPECT_EQ(sim::Devices()[0].file, kSound);
   EXPECT_FALSE(sim::Devices()[0].playing);
-  EXPECT_EQ(sim::PlaysStarted(kSound), 0);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 0);
   EXPECT_EQ(Armed(), Sound);
   EXPECT_EQ(Marked(), Sound);
 

@@ -6,6 +6,10 @@
 // under LANG=ja_JP.UTF-8).
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include "platform/native.h"
 #include "platform/sysutils.h"
 #include "tests/support/test_files.h"
@@ -57,10 +61,10 @@ TEST_F(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
   };
   const int ran = UnderTheirCodePages(cases, [](const SpellingCase& c) {
     std::string ansi;
-    EXPECT_EQ(native::UnicodeToAnsi(c.text, ansi), c.spelled != nullptr) << c.text;
+    EXPECT_EQ(native::UnicodeToAnsi(Utf8(c.text), ansi), c.spelled != nullptr) << c.text;
     if (c.spelled) {
       EXPECT_EQ(ansi, c.spelled) << c.text;
-      EXPECT_EQ(native::AnsiToUnicode(ansi), c.text);
+      EXPECT_EQ(native::AnsiToUnicode(ansi), Utf8(c.text));
     }
   });
   EXPECT_GT(ran, 0) << "no case is of this process's code page";
@@ -107,7 +111,8 @@ const PathCase kPathCases[] = {
 TEST_F(PathFunctions, StepOverDoubleByteLettersInEveryCodePage) {
   const int ran = UnderTheirCodePages(kPathCases, [](const PathCase& c) {
     const std::string path = c.path;
-    SCOPED_TRACE(native::AnsiToUnicode(path) + " in code page " + std::to_string(c.codePage));
+    SCOPED_TRACE(native::AnsiToUnicode(path).Bytes() + " in code page " +
+                 std::to_string(c.codePage));
     EXPECT_EQ(ExtractFilePath(path), c.folder);
     EXPECT_EQ(ExtractFileName(path), c.name);
     EXPECT_EQ(ExtractFileExt(path), c.extension);
@@ -117,22 +122,62 @@ TEST_F(PathFunctions, StepOverDoubleByteLettersInEveryCodePage) {
   EXPECT_GT(ran, 0) << "no case is of this process's code page";
 }
 
+// Code-page text and Unicode text are of two types: a path of one kind handed
+// to a function of the other does not compile.
+static_assert(!std::is_convertible_v<Utf8, std::string>);
+static_assert(!std::is_convertible_v<std::string, Utf8>);
+static_assert(!std::is_invocable_v<decltype(&ExtractFilePath), const Utf8&>);
+static_assert(!std::is_invocable_v<decltype(&IncludeTrailingBackslash), const Utf8&>);
+static_assert(!std::is_invocable_v<decltype(&native::FileExists), const Utf8&>);
+static_assert(!std::is_invocable_v<decltype(&ExtractUnicodeFilePath), const std::string&>);
+static_assert(!std::is_invocable_v<decltype(&native::IdentifyFolder), const std::string&,
+                                   native::FolderIdentity&>);
+static_assert(!std::is_invocable_v<decltype(&native::FindFiles), const std::string&>);
+static_assert(
+    !std::is_invocable_v<decltype(&native::UnicodeToAnsi), const std::string&, std::string&>);
+static_assert(std::is_invocable_v<decltype(&ExtractUnicodeFilePath), const Utf8&>);
+
+// A Unicode path is cut at its last separator whatever the code page: no byte
+// of a letter outside ASCII is below 0x80 in UTF-8. Each case in each code
+// page the backend takes.
+TEST_F(PathFunctions, UnicodePathsAreCutAtTheirLastSeparatorInEveryCodePage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\ツール\\目覚まし時計\\Destolo.exe", "C:\\ツール\\目覚まし時計\\"},
+      {"C:\\工具\\钟\\Destolo.exe", "C:\\工具\\钟\\"},
+      {"C:\\도구\\자명종\\", "C:\\도구\\자명종\\"},
+      {"\\\\SERVER\\時刻表/Destolo.exe", "\\\\SERVER\\時刻表/"},
+      {"C:\\Destolo.exe", "C:\\"},
+      {"Destolo.exe", ""},
+  };
+  int ran = 0;
+  for (int codePage : {1252, 932, 936, 949, 950}) {
+    if (!testfiles::UseCodePage(codePage)) continue;
+    ++ran;
+    for (auto [path, folder] : cases) {
+      EXPECT_EQ(ExtractUnicodeFilePath(Utf8(path)), Utf8(folder))
+          << path << " in code page " << codePage;
+    }
+  }
+  EXPECT_GT(ran, 0);
+}
+
 TEST_F(CodePage, NameOutsideTheCodePageHasAShortNameThatTheAnsiCallsReach) {
-  const std::string folder = testfiles::FreshFolder();
-  const std::string sound = folder + "Звуки\\будильник.wav";
-  testfiles::Write(sound, "RIFF");
+  const Utf8 folder(testfiles::FreshFolder());
+  const Utf8 sound = folder + "Звуки\\будильник.wav";
+  testfiles::Write(sound.Bytes(), "RIFF");
 
   std::string ansi;
   EXPECT_FALSE(native::UnicodeToAnsi(sound, ansi));
   ASSERT_TRUE(AnsiPath(sound, ansi));
   EXPECT_EQ(native::AnsiToUnicode(ansi), native::ShortPathName(sound)) << "by its short name";
   EXPECT_TRUE(native::FileExists(ansi));
-  EXPECT_EQ(testfiles::Read(native::AnsiToUnicode(ansi)), "RIFF");
+  EXPECT_EQ(testfiles::Read(native::AnsiToUnicode(ansi).Bytes()), "RIFF");
   const std::string soundsFolder = ansi.substr(0, ansi.find_last_of('\\') + 1);
-  EXPECT_EQ(native::FindFiles(soundsFolder + "*.wav"), std::vector<std::string>{"?????????.wav"})
-      << "a listing spells the letters the code page lacks as '?'";
+  EXPECT_EQ(native::FindFiles(native::AnsiToUnicode(soundsFolder + "*.wav")),
+            std::vector<Utf8>{"будильник.wav"})
+      << "the wide listing gives the name as it is, found by its short folder name";
 
-  EXPECT_EQ(native::ShortPathName(folder + "Звуки\\gone.wav"), "");
+  EXPECT_EQ(native::ShortPathName(folder + "Звуки\\gone.wav"), Utf8());
   EXPECT_FALSE(AnsiPath(folder + "Звуки\\gone.wav", ansi));
 }
 

@@ -26,18 +26,19 @@ class FolderNameTest : public ProgramTest {
   // Explorer, which makes that folder the current one; with two languages and
   // an options file naming Deutsch and both files.
   static void InstallIn(const std::string& folder) {
-    sim::SetProgramPath(folder + "Destolo.exe");
-    sim::SetCurrentFolder(ExcludeTrailingBackslash(folder));
-    sim::WriteFile(folder + "Destolo.exe", "MZ");
-    sim::WriteFile(folder + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
-    sim::WriteFile(folder + "Lang\\Deutsch.ini", LanguageFileOfKeys("DE-"));
-    sim::WriteFile(folder + "opzioni.ini", "[Destolo]\r\nLanguage=Deutsch\r\nSound file=" + kSound +
-                                               "\r\nSoftware file=" + kProgram + "\r\n");
+    sim::SetProgramPath(Utf8(folder + "Destolo.exe"));
+    sim::SetCurrentFolder(Utf8(ExcludeTrailingBackslash(folder)));
+    sim::WriteFile(Utf8(folder + "Destolo.exe"), "MZ");
+    sim::WriteFile(Utf8(folder + "Lang\\English.ini"), LanguageFileOfKeys("EN-"));
+    sim::WriteFile(Utf8(folder + "Lang\\Deutsch.ini"), LanguageFileOfKeys("DE-"));
+    sim::WriteFile(Utf8(folder + "opzioni.ini"),
+                   "[Destolo]\r\nLanguage=Deutsch\r\nSound file=" + kSound +
+                       "\r\nSoftware file=" + kProgram + "\r\n");
   }
 
   static void AnswerOk(const std::string& file) {
     sim::OnFileDialog([file](native::OpenFileArgs& args) {
-      args.fileName = file;
+      args.fileName = Utf8(file);
       return true;
     });
   }
@@ -91,7 +92,7 @@ TEST_P(ProgramFolderTest, StartReadsTheLanguageAndTheOptionsAndEverythingSaves) 
 
   // The sound picker opens in the current folder, by a name it can hand on.
   const std::string bell = "C:\\Media\\bell.mp3";
-  sim::WriteFile(bell, "ID3");
+  sim::WriteFile(Utf8(bell), "ID3");
   AnswerOk(bell);
   sim::Click(*Form1->btnSuono);
   EXPECT_EQ(sim::FileDialogs().back().initialDir,
@@ -101,7 +102,7 @@ TEST_P(ProgramFolderTest, StartReadsTheLanguageAndTheOptionsAndEverythingSaves) 
   ASSERT_TRUE(sim::RightClickTray());
   sim::RunPending();  // the new window
   EXPECT_EQ(Form1->lbOrario->Caption(), "EN-LabelTime");
-  EXPECT_EQ(sim::ReadFile(std::string(c.folder) + "opzioni.ini"),
+  EXPECT_EQ(sim::ReadFile(Utf8(std::string(c.folder) + "opzioni.ini")),
             "[Destolo]\r\nLanguage=English\r\nSound file=" + bell +
                 "\r\nSoftware file=" + kProgram + "\r\n");
   EXPECT_TRUE(sim::Boxes().empty());
@@ -124,7 +125,7 @@ TEST_F(FolderNameTest, FolderWithNoNameInTheCodePageEndsTheStartWithOneBoxAndNot
   sim::KeepNoShortNames('D');
   const std::string folder = "D:\\Пользователь\\Destolo\\";
   InstallIn(folder);
-  const std::string options = sim::ReadFile(folder + "opzioni.ini");
+  const std::string options = sim::ReadFile(Utf8(folder + "opzioni.ini"));
 
   Start();
 
@@ -136,8 +137,9 @@ TEST_F(FolderNameTest, FolderWithNoNameInTheCodePageEndsTheStartWithOneBoxAndNot
   EXPECT_EQ(Application->MainForm(), nullptr);
   EXPECT_FALSE(sim::TrayIconPresent());
   EXPECT_EQ(sim::Held(), (sim::Holdings{0, 0, 0}));
-  EXPECT_EQ(sim::ReadFile(folder + "opzioni.ini"), options);
-  EXPECT_EQ(native::FindFiles("D:\\*.*"), (Strings{"????????????"})) << "nothing beside it";
+  EXPECT_EQ(sim::ReadFile(Utf8(folder + "opzioni.ini")), options);
+  EXPECT_EQ(native::FindFiles("D:\\*.*"), (std::vector<Utf8>{"Пользователь"}))
+      << "nothing beside it";
   EXPECT_FALSE(native::FileExists("C:\\Windows\\opzioni.ini"));
 }
 
@@ -146,8 +148,8 @@ TEST_F(FolderNameTest, FolderWithNoNameInTheCodePageEndsTheStartWithOneBoxAndNot
 TEST_F(FolderNameTest, ChosenFilesAreStoredByTheirShortNamesThenPlayAndLaunch) {
   InstallLanguage("English.ini", "EN-");
   const std::string sound = "C:\\Звуки\\будильник.wav", program = "C:\\Программы\\Будильник.exe";
-  sim::WriteFile(sound, "RIFF");
-  sim::WriteFile(program, "MZ");
+  sim::WriteFile(Utf8(sound), "RIFF");
+  sim::WriteFile(Utf8(program), "MZ");
   const std::string shortSound = "C:\\_____~1\\______~1.WAV";
   const std::string shortProgram = "C:\\______~1\\______~1.EXE";
   Start();
@@ -155,18 +157,19 @@ TEST_F(FolderNameTest, ChosenFilesAreStoredByTheirShortNamesThenPlayAndLaunch) {
   ChooseBoth(sound, program);
   EXPECT_EQ(SoundFile, shortSound);
   EXPECT_EQ(SoftwareFile, shortProgram);
-  EXPECT_EQ(sim::ReadFile(kOptions),
+  EXPECT_EQ(sim::ReadFile(Utf8(kOptions)),
             "[Destolo]\r\nSound file=" + shortSound + "\r\nSoftware file=" + shortProgram + "\r\n");
-  EXPECT_EQ(sim::FileDialogs().back().fileName, shortSound) << "the dialog keeps the short name";
+  EXPECT_EQ(sim::FileDialogs().back().fileName, Utf8(shortSound))
+      << "the dialog keeps the short name";
 
   ArmBothAndFireAtMidnight();
 
-  EXPECT_EQ(sim::PlaysStarted(sound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(sound)), 1);
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_EQ(sim::Devices()[0].file, shortSound);
   ASSERT_EQ(sim::Launches().size(), 1u);
   EXPECT_EQ(sim::Launches()[0].file, shortProgram);
-  EXPECT_EQ(sim::HostPath(sim::Launches()[0].file), sim::HostPath(program));
+  EXPECT_EQ(sim::HostPath(Utf8(sim::Launches()[0].file)), sim::HostPath(Utf8(program)));
   EXPECT_EQ(sim::Launches()[0].directory, "C:\\______~1");
 }
 
@@ -177,21 +180,22 @@ TEST_F(FolderNameTest, ChosenFilesInDoubleByteNamesAreStoredAsTheyAreThenPlayAnd
   const std::string sound = "C:\\時刻表\\ソ.wav", program = "C:\\時刻表\\能.exe";
   const std::string ansiSound = "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x83\\.wav";
   const std::string ansiProgram = "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x94\\.exe";
-  sim::WriteFile(sound, "RIFF");
-  sim::WriteFile(program, "MZ");
+  sim::WriteFile(Utf8(sound), "RIFF");
+  sim::WriteFile(Utf8(program), "MZ");
   Start();
 
   ChooseBoth(sound, program);
   EXPECT_EQ(SoundFile, ansiSound);
   EXPECT_EQ(SoftwareFile, ansiProgram);
-  EXPECT_EQ(sim::ReadFile(kOptions),
+  EXPECT_EQ(sim::ReadFile(Utf8(kOptions)),
             "[Destolo]\r\nSound file=" + ansiSound + "\r\nSoftware file=" + ansiProgram + "\r\n");
 
   ArmBothAndFireAtMidnight();
 
-  EXPECT_EQ(sim::PlaysStarted(sound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(sound)), 1);
   ASSERT_EQ(sim::Launches().size(), 1u);
-  EXPECT_EQ(sim::HostPath(native::AnsiToUnicode(sim::Launches()[0].file)), sim::HostPath(program));
+  EXPECT_EQ(sim::HostPath(native::AnsiToUnicode(sim::Launches()[0].file)),
+            sim::HostPath(Utf8(program)));
   EXPECT_EQ(sim::Launches()[0].directory, "C:\\\x8E\x9E\x8D\x8F\x95\\") << "the folder, whole";
 }
 
@@ -208,15 +212,15 @@ class ChoiceTest : public FolderNameTest, public ::testing::WithParamInterface<C
 TEST_P(ChoiceTest, FileWithNoNameInTheCodePageIsRefusedAndTheStoredOneStays) {
   const ChoiceCase& c = GetParam();
   sim::KeepNoShortNames('D');
-  sim::WriteFile(c.chosen, "RIFF");
+  sim::WriteFile(Utf8(c.chosen), "RIFF");
   InstallLanguage("English.ini", "EN-");
   StoreUsablePaths();
-  const std::string options = sim::ReadFile(kOptions);
+  const std::string options = sim::ReadFile(Utf8(kOptions));
   Start();
 
   for (auto button : {Form1->btnSuono, Form1->btnProg}) {
     sim::OnFileDialog([&](native::OpenFileArgs& args) {
-      args.fileName = c.chosen;
+      args.fileName = Utf8(c.chosen);
       args.filterIndex = 2;
       return true;
     });
@@ -228,7 +232,7 @@ TEST_P(ChoiceTest, FileWithNoNameInTheCodePageIsRefusedAndTheStoredOneStays) {
   EXPECT_EQ(SoftwareFile, c.stored ? stored : kProgram);
   if (c.stored) {
     EXPECT_TRUE(sim::Boxes().empty());
-    EXPECT_EQ(sim::ReadFile(kOptions),
+    EXPECT_EQ(sim::ReadFile(Utf8(kOptions)),
               "[Destolo]\r\nSound file=" + stored + "\r\nSoftware file=" + stored + "\r\n");
     return;
   }
@@ -237,7 +241,7 @@ TEST_P(ChoiceTest, FileWithNoNameInTheCodePageIsRefusedAndTheStoredOneStays) {
     EXPECT_EQ(box.title, "Destolo 2.1");
     EXPECT_TRUE(box.error);
   }
-  EXPECT_EQ(sim::ReadFile(kOptions), options);
+  EXPECT_EQ(sim::ReadFile(Utf8(kOptions)), options);
   // The dialog keeps the name and the file type of its last good choice: none.
   sim::OnFileDialog([](native::OpenFileArgs&) { return false; });
   sim::Click(*Form1->btnSuono);

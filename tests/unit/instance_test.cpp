@@ -34,10 +34,10 @@ class OnePerFolderTest : public ProgramTest {
 
 // The user starts the exe at path; true when that process went on to run as
 // a program of its own.
-bool SecondStart(const std::string& path, bool elevated = false) {
+bool SecondStart(const Utf8& path, bool elevated = false) {
   bool runs = false;
   sim::RunAnotherProcess(
-      path, [&] { runs = ProgramFolderClaimed(); }, elevated);
+      Utf8(path), [&] { runs = ProgramFolderClaimed(); }, elevated);
   return runs;
 }
 
@@ -62,12 +62,12 @@ TEST_P(SameFolderTest, ShowsTheRunningProgramInFrontAndEnds) {
   sim::Click(*Form1->cbProg);
   sim::Click(*Form1->cbAllarme);
   c.putAway();
-  const std::string options = sim::ReadFile(kOptions);
+  const std::string options = sim::ReadFile(Utf8(kOptions));
   const sim::Holdings held = sim::Held();
   const int adds = sim::TrayAdds();
   const int inFront = sim::NodeOf(*Form1)->broughtToFront;
 
-  EXPECT_FALSE(SecondStart(c.exe)) << "a second program runs";
+  EXPECT_FALSE(SecondStart(Utf8(c.exe))) << "a second program runs";
 
   EXPECT_TRUE(sim::IsVisible(*Form1));
   EXPECT_FALSE(Form1->Minimized());
@@ -80,14 +80,14 @@ TEST_P(SameFolderTest, ShowsTheRunningProgramInFrontAndEnds) {
   EXPECT_TRUE(sim::Boxes().empty());
   EXPECT_TRUE(sim::Held() == held);
   EXPECT_EQ(sim::TrayAdds(), adds);
-  EXPECT_EQ(sim::ReadFile(kOptions), options);
+  EXPECT_EQ(sim::ReadFile(Utf8(kOptions)), options);
   EXPECT_TRUE(Form1->cbProg->Checked());
   EXPECT_TRUE(Form1->cbAllarme->Checked());
 
   sim::SetTime(23, 59, 59);
   sim::Advance(1010);
   EXPECT_EQ(sim::Launches().size(), 1u) << "the alarm fires once, in the running program";
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
 }
 
 const SameFolderCase kSameFolderCases[] = {
@@ -185,27 +185,27 @@ class AnotherPathTest : public OnePerFolderTest, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     OnePerFolderTest::SetUp();
-    sim::MakeDir(kLongNamed);
-    sim::Alias("S:", kLongNamed);  // subst S: "C:\Program Files (x86)\..."
+    sim::MakeDir(Utf8(kLongNamed));
+    sim::Alias("S:", Utf8(kLongNamed));  // subst S: "C:\Program Files (x86)\..."
     sim::Alias("\\\\SERVER\\apps", "C:\\Program Files (x86)");  // a share of the computer's own
     sim::Alias("N:", "\\\\SERVER\\apps");                       // a network drive mapped to it
-    sim::MakeJunction("C:\\Alarm", kLongNamed);
+    sim::MakeJunction("C:\\Alarm", Utf8(kLongNamed));
   }
   static constexpr const char* kLongNamed = "C:\\Program Files (x86)\\Destolo Alarm";
 };
 
 TEST_P(AnotherPathTest, LeavesOneProgram) {
   const PathCase& c = GetParam();
-  const std::string folder = ExtractFilePath(c.first);
+  const Utf8 folder = ExtractUnicodeFilePath(Utf8(c.first));
   sim::WriteFile(folder + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
   sim::WriteFile(folder + "opzioni.ini",
                  "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
-  sim::SetProgramPath(c.first);
+  sim::SetProgramPath(Utf8(c.first));
   Start();
   ASSERT_NE(Form1, nullptr);
   Form1->NativeCloseRequest();
 
-  EXPECT_FALSE(SecondStart(c.second)) << "a second program runs";
+  EXPECT_FALSE(SecondStart(Utf8(c.second))) << "a second program runs";
   EXPECT_TRUE(sim::IsVisible(*Form1));
   EXPECT_TRUE(sim::Boxes().empty());
 }
@@ -231,6 +231,77 @@ const PathCase kPathCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OnePerFolder, AnotherPathTest, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program's path comes in Unicode (UTF-8). Cut as code-page text, the
+// bytes of letters outside ASCII were taken for lead bytes, which in 932 are
+// 0x81 to 0x9F and 0xE0 to 0xFC, in 936, 949 and 950 every byte from 0x81 to
+// 0xFE (Microsoft's "Code Page 932", "936", "949" and "950"): a separator was
+// swallowed, sibling folders were taken for their parent, and the copy in the
+// second showed the first's window and ended, while a start through a
+// junction ran a second program. 1252, with no lead bytes, is the control.
+struct CodePageCase {
+  const char* name;
+  int codePage;
+  const char* parent;  // with its separator
+  const char* first;
+  const char* sibling;
+  const char* junction;  // beside them, leading to first
+};
+
+void PrintTo(const CodePageCase& c, std::ostream* os) { *os << c.name; }
+
+class FolderNamesInCodePageTest : public OnePerFolderTest,
+                                  public ::testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(FolderNamesInCodePageTest, SiblingsRunSideBySideAndAJunctionLeavesOne) {
+  const CodePageCase& c = GetParam();
+  sim::SetCodePage(c.codePage);
+  const Utf8 parent(c.parent);
+  const Utf8 first = parent + Utf8(c.first) + "\\";
+  sim::WriteFile(first + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
+  sim::WriteFile(first + "opzioni.ini",
+                 "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
+  sim::MakeDir(parent + Utf8(c.sibling));
+  sim::MakeJunction(parent + Utf8(c.junction), first);
+  sim::SetProgramPath(first + "Destolo.exe");
+  Start();
+  ASSERT_NE(Form1, nullptr);
+  ASSERT_TRUE(sim::Boxes().empty());
+  Form1->NativeCloseRequest();
+
+  EXPECT_TRUE(SecondStart(parent + Utf8(c.sibling) + "\\Destolo.exe"))
+      << "the copy in the sibling folder took the first's for its own";
+  EXPECT_FALSE(sim::IsVisible(*Form1));
+  EXPECT_FALSE(SecondStart(parent + Utf8(c.junction) + "\\Destolo.exe"))
+      << "a second program runs through the junction";
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+  EXPECT_FALSE(SecondStart(first + "Destolo.exe")) << "a second program runs";
+  EXPECT_TRUE(sim::Boxes().empty());
+}
+
+// Clock folders in a tools folder, the junction a shortcut to the first.
+#define JAPANESE "C:\\ツール\\", "時計", "目覚まし時計", "近道"
+#define SIMPLIFIED_CHINESE "C:\\工具\\", "钟", "计时器", "捷径"
+#define KOREAN "C:\\도구\\", "자명종", "벽시계", "지름길"
+#define TRADITIONAL_CHINESE "C:\\工具\\", "鐘", "計時器", "捷徑"
+const CodePageCase kCodePageCases[] = {
+    {"JapaneseIn932", 932, JAPANESE},
+    {"JapaneseIn1252", 1252, JAPANESE},
+    {"SimplifiedChineseIn936", 936, SIMPLIFIED_CHINESE},
+    {"SimplifiedChineseIn1252", 1252, SIMPLIFIED_CHINESE},
+    {"KoreanIn949", 949, KOREAN},
+    {"KoreanIn1252", 1252, KOREAN},
+    {"TraditionalChineseIn950", 950, TRADITIONAL_CHINESE},
+    {"TraditionalChineseIn1252", 1252, TRADITIONAL_CHINESE},
+};
+#undef JAPANESE
+#undef SIMPLIFIED_CHINESE
+#undef KOREAN
+#undef TRADITIONAL_CHINESE
+
+INSTANTIATE_TEST_SUITE_P(OnePerFolder, FolderNamesInCodePageTest,
+                         ::testing::ValuesIn(kCodePageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A program started as administrator is of high integrity, the user's other

@@ -64,7 +64,7 @@ TEST_F(KeepAwakeTest, ASlowResumeStillFiresOnTimeAndTheSoundRingsAwakeUntilUntic
   sim::AdvanceTo(7, 0, 0);
   sim::Advance(10);
   EXPECT_EQ(Clock(), "7:0:0");
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1) << "fired at second 0";
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1) << "fired at second 0";
   EXPECT_TRUE(sim::SystemHeld());
   EXPECT_TRUE(sim::DisplayHeld());
   EXPECT_TRUE(sim::DisplayOn());
@@ -132,7 +132,7 @@ TEST_F(KeepAwakeTest, TheHoldEndsWithTheRinging) {
       {"a firing whose sound cannot be opened",
        [] {
          SoundFile = "C:\\Media\\ring.ogg";  // chosen meanwhile with the all-files filter
-         sim::WriteFile(SoundFile, "OggS");
+         sim::WriteFile(Utf8(SoundFile), "OggS");
          sim::ChangeClock(6, 59, 59);  // the minute comes again
          sim::Advance(2000);
          EXPECT_EQ(sim::Boxes().back().text,
@@ -199,7 +199,7 @@ TEST_F(KeepAwakeTest, TheResumeHoldEndsInTheAlarmMinuteThoughAFiringsBoxWaits) {
   EnterTime("7", "0");
   sim::Click(*Form1->cbProg);
   Form1->Close();
-  std::filesystem::remove(sim::HostPath(kProgram));  // gone by the morning
+  std::filesystem::remove(sim::HostPath(Utf8(kProgram)));  // gone by the morning
   Night();
   ASSERT_TRUE(sim::SystemHeld());
   bool heldInTheMinute = true, asleepLater = false;
@@ -232,7 +232,8 @@ TEST_F(KeepAwakeTest, OnlyAResumeShortlyBeforeTheAlarmHoldsTheComputer) {
     SCOPED_TRACE(c.name);
     sim::Reset();
     SetUp();
-    sim::WriteFile(kOptions, sim::ReadFile(kOptions) + "Wake=0\r\n");  // the user wakes it
+    sim::WriteFile(Utf8(kOptions),
+                   sim::ReadFile(Utf8(kOptions)) + "Wake=0\r\n");  // the user wakes it
     ArmSoundForSeven();
     sim::Sleep(5 * kMinute);
     sim::SetTime(c.h, c.m, c.s);  // the user opens the lid at that time
@@ -270,13 +271,13 @@ TEST_F(KeepAwakeTest, ABoxIsTopMostWhileNoWindowOfTheProgramIsActive) {
     c.where();
     const size_t before = sim::Boxes().size();
     sim::OnBox([](const sim::Box& box) {
-      EXPECT_EQ(sim::PlaysStarted(kSound), 1) << "the sound rings while the box waits";
+      EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1) << "the sound rings while the box waits";
       EXPECT_EQ(box.text, "EN-string02");
     });
     sim::Advance(2500);
     ASSERT_EQ(sim::Boxes().size(), before + 1);
     EXPECT_EQ(sim::Boxes().back().topmost, c.topmost);
-    EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+    EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
     sim::OnBox(nullptr);
     Application->ReleaseForms();
   }

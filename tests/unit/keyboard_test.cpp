@@ -225,10 +225,10 @@ Names Spoken() {
 
 TEST_F(KeyboardTest, TheThreeFieldsHaveNamesOfTheirOwnInEachLanguage) {
   for (const char* file : {"English.ini", "Italiano.ini"}) {
-    sim::WriteFile(std::string(kFolder) + "Lang\\" + file, ShippedFile(file));
+    sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\" + file), ShippedFile(file));
   }
   // Without the optional words: the "Alarm" caption and the symbols.
-  sim::WriteFile(std::string(kFolder) + "Lang\\Old.ini",
+  sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Old.ini"),
                  "[Form1]\r\nLabelTime=Uhr\r\nLabelAlarm=Wecker\r\n");
   Start();
   EXPECT_EQ(Spoken(), (Names{"Time", "Alarm hour", "Alarm minute"}));

@@ -68,11 +68,11 @@ TEST_P(LanguageMenuTest, ListsEveryFileMarksTheStoredOneAndRunsStartUpToItsEnd) 
   InstallLanguage(".ini", "DOT-");
   InstallLanguage("My Lang.ini", "MY-");
   InstallLanguage("1st.ini", "ONE-");
-  sim::MakeDir(std::string(kFolder) + "Lang\\Old.ini");
-  sim::WriteFile(std::string(kFolder) + "Lang\\notes.txt", "");
+  sim::MakeDir(Utf8(std::string(kFolder) + "Lang\\Old.ini"));
+  sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\notes.txt"), "");
   std::string options = "[Destolo]\r\n";
   if (c.stored) options += std::string("Language=") + c.stored + "\r\n";
-  sim::WriteFile(kOptions,
+  sim::WriteFile(Utf8(kOptions),
                  options + "Sound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
 
   Start();
@@ -117,8 +117,37 @@ const MenuCase kMenuCases[] = {
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageMenuTest, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The ANSI listing ("FindFirstFileA") spells a letter its code page lacks as
+// '?': on a Western Windows "Русский.ini" came as "???????.ini", shown so in
+// the menu, stored so when chosen, and read back as no file. The wide
+// listing ("FindFirstFileW") has each name as it is; one the code page cannot
+// spell is left out, one it can, beyond ASCII, stays.
+TEST_F(ProgramTest, LanguageFileNamedOutsideTheCodePageIsLeftOut) {
+  InstallLanguage("English.ini", "EN-");
+  InstallLanguage("Русский.ini", "RU-");
+  InstallLanguage("Français.ini", "FR-");
+  StoreUsablePaths();
+  Start();
+
+  EXPECT_EQ(LanguageItems(), (Strings{"English",
+                                      "Fran\xE7"
+                                      "ais"}));
+  const std::pair<const char*, const char*> choices[] = {{"Fran\xE7"
+                                                          "ais",
+                                                          "FR-LabelTime"},
+                                                         {"English", "EN-LabelTime"}};
+  for (auto [language, caption] : choices) {
+    ChooseLanguage(language);
+    sim::RunPending();
+    EXPECT_EQ(StoredLanguage(), language);
+    EXPECT_EQ(Form1->lbOrario->Caption(), caption);
+    EXPECT_EQ(sim::ReadFile(Utf8(kOptions)).find('?'), std::string::npos);
+  }
+  EXPECT_TRUE(sim::Boxes().empty());
+}
+
 TEST_F(ProgramTest, MissingKeysShowNotFoundAndValuesLoseTheirBlanks) {
-  sim::WriteFile(std::string(kFolder) + "Lang\\English.ini",
+  sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\English.ini"),
                  "[Form1]\r\nLabelTime=  Time  \r\nGroupBoxOptionCaption=  Options \r\n"
                  "[Trayicon]\r\nExit=Exit\r\n[Dialog]\r\nstring03=No sound\r\n");
   Start();
@@ -164,7 +193,7 @@ TEST_F(ProgramTest, EachKeyReachesWhatTheTableNames) {
 TEST_F(ProgramTest, WithoutLanguageFilesTheSubmenuIsEmptyAndChoosingItDoesNothing) {
   for (bool folder : {false, true}) {
     SCOPED_TRACE(folder ? "empty Lang folder" : "no Lang folder");
-    if (folder) sim::WriteFile(std::string(kFolder) + "Lang\\readme.txt", "");
+    if (folder) sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\readme.txt"), "");
     StoreUsablePaths();
     Start();
     const native::Handle window = Form1->Handle();
@@ -191,12 +220,12 @@ class LanguageSwitchTest : public ProgramTest {
 };
 
 TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
-  sim::WriteFile(kOptions, "[Destolo]\r\nSoftware file=" + kProgram + "\r\n");
+  sim::WriteFile(Utf8(kOptions), "[Destolo]\r\nSoftware file=" + kProgram + "\r\n");
   Start();  // warns about the sound
   sim::Type("7\t30\t");
   ASSERT_EQ(AlarmHour + ":" + AlarmMinute, "7:30");
   sim::OnFileDialog([](native::OpenFileArgs& args) {
-    args.fileName = kSound;
+    args.fileName = Utf8(kSound);
     return true;
   });
   sim::Click(*Form1->btnSuono);
@@ -209,7 +238,7 @@ TEST_F(LanguageSwitchTest, NewWindowInTheNewLanguageWithEverythingReset) {
   Form1->NativeCloseRequest();                      // in the tray
   sim::EndSession(/*anotherProgramRefuses=*/true);  // a session end that was then cancelled
   // Another program edits the options: no sound key, an empty program.
-  sim::WriteFile(kOptions, "[Destolo]\r\nSoftware file=\r\n");
+  sim::WriteFile(Utf8(kOptions), "[Destolo]\r\nSoftware file=\r\n");
   const native::Handle oldWindow = Form1->Handle();
   const size_t boxesBefore = sim::Boxes().size();
   struct Seen {
@@ -337,7 +366,7 @@ TEST_F(LanguageSwitchTest, HidingShowingAndSwitchingLeaveNothingBehind) {
 TEST_F(LanguageSwitchTest, ChoosingAnyItemStoresItsNameAndReplacesTheWindow) {
   InstallLanguage(".ini", "DOT-");
   InstallLanguage("My Lang.ini", "MY-");
-  sim::MakeDir(std::string(kFolder) + "Lang\\Old.ini");
+  sim::MakeDir(Utf8(std::string(kFolder) + "Lang\\Old.ini"));
   StoreUsablePaths();
   Start();
   struct Choice {
@@ -388,10 +417,10 @@ TEST_F(LanguageSwitchTest, ChoiceInsideAMessageBoxWaitsUntilTheBoxAndItsHandlerA
 TEST_F(LanguageSwitchTest, RefusedWriteKeepsTheOldWindow) {
   StoreUsablePaths();
   Start();
-  const std::string stored = sim::ReadFile(kOptions);
+  const std::string stored = sim::ReadFile(Utf8(kOptions));
   const native::Handle oldWindow = Form1->Handle();
   sim::Click(*Form1->cbAllarme);
-  sim::SetReadOnly(kOptions, true);
+  sim::SetReadOnly(Utf8(kOptions), true);
 
   ChooseLanguage("Italiano");
   sim::RunPending();
@@ -402,7 +431,7 @@ TEST_F(LanguageSwitchTest, RefusedWriteKeepsTheOldWindow) {
   EXPECT_EQ(Form1->lbOrario->Caption(), "EN-LabelTime");
   EXPECT_EQ(MarkedLanguages(), Strings{"English"});
   EXPECT_TRUE(Form1->cbAllarme->Checked());
-  EXPECT_EQ(sim::ReadFile(kOptions), stored);
+  EXPECT_EQ(sim::ReadFile(Utf8(kOptions)), stored);
 }
 
 // ---- the language files shipped with the program

@@ -21,7 +21,7 @@ class PickerTest : public ProgramTest {
   // possibly browsing to another folder, which the dialog leaves current.
   static void AnswerOk(const std::string& file, int filterIndex, const std::string& browsedTo) {
     sim::OnFileDialog([=](native::OpenFileArgs& args) {
-      args.fileName = file;
+      args.fileName = Utf8(file);
       args.filterIndex = filterIndex;
       if (!browsedTo.empty()) native::SetCurrentDir(browsedTo);
       return true;
@@ -93,11 +93,11 @@ TEST_F(PickerTest, DialogIsHandedKeptNameAndFilterAndTheFoldersRulesAcrossBothPi
     const native::OpenFileArgs& args = sim::FileDialogs().back();
     EXPECT_EQ(args.title, "Scegli...");
     EXPECT_EQ(args.owner, Form1->Handle());
-    EXPECT_EQ(args.filter, step.filter);
+    EXPECT_EQ(args.filter, Utf8(step.filter));
     EXPECT_EQ(args.filterIndex, step.filterIndex);
-    EXPECT_EQ(args.initialDir, step.initialDir);
-    EXPECT_EQ(args.fileName, step.fileName);
-    EXPECT_EQ(sim::ReadFile(kOptions), step.options);
+    EXPECT_EQ(args.initialDir, Utf8(step.initialDir));
+    EXPECT_EQ(args.fileName, Utf8(step.fileName));
+    EXPECT_EQ(sim::ReadFile(Utf8(kOptions)), step.options);
   }
   EXPECT_EQ(SoundFile, kBell);
   EXPECT_EQ(SoftwareFile, "C:\\Tools\\wake.exe");
@@ -109,11 +109,11 @@ TEST_F(PickerTest, DialogIsHandedKeptNameAndFilterAndTheFoldersRulesAcrossBothPi
 TEST_F(PickerTest, RefusedWriteShowsTheErrorAndTheChoiceStaysInEffectForTheRun) {
   InstallLanguage("English.ini", "EN-");
   StoreUsablePaths();
-  const std::string stored = sim::ReadFile(kOptions);
-  sim::WriteFile(kBell, "ID3");
+  const std::string stored = sim::ReadFile(Utf8(kOptions));
+  sim::WriteFile(Utf8(kBell), "ID3");
   sim::WriteFile("C:\\Tools\\other.exe", "MZ");
   Start();
-  sim::SetReadOnly(kOptions, true);
+  sim::SetReadOnly(Utf8(kOptions), true);
 
   AnswerOk(kBell, 2, "");
   sim::Click(*Form1->btnSuono);
@@ -126,7 +126,7 @@ TEST_F(PickerTest, RefusedWriteShowsTheErrorAndTheChoiceStaysInEffectForTheRun) 
     EXPECT_EQ(box.title, "Destolo 2.1");
     EXPECT_TRUE(box.error);
   }
-  EXPECT_EQ(sim::ReadFile(kOptions), stored);
+  EXPECT_EQ(sim::ReadFile(Utf8(kOptions)), stored);
   EXPECT_EQ(SoundFile, kBell);
   EXPECT_EQ(SoftwareFile, "C:\\Tools\\other.exe");
 
@@ -135,8 +135,8 @@ TEST_F(PickerTest, RefusedWriteShowsTheErrorAndTheChoiceStaysInEffectForTheRun) 
   sim::Click(*Form1->cbProg);
   sim::SetTime(23, 59, 59);
   sim::Advance(1010);
-  EXPECT_EQ(sim::PlaysStarted(kBell), 1);
-  EXPECT_EQ(sim::PlaysStarted(kSound), 0);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kBell)), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 0);
   ASSERT_EQ(sim::Launches().size(), 1u);
   EXPECT_EQ(sim::Launches()[0].file, "C:\\Tools\\other.exe");
 }
@@ -144,12 +144,12 @@ TEST_F(PickerTest, RefusedWriteShowsTheErrorAndTheChoiceStaysInEffectForTheRun) 
 TEST_F(PickerTest, PickWhileTheSoundRingsLeavesItRingingUntilTheNextFiring) {
   InstallLanguage("English.ini", "EN-");
   StoreUsablePaths();
-  sim::WriteFile(kBell, "ID3");
+  sim::WriteFile(Utf8(kBell), "ID3");
   Start();
   sim::Click(*Form1->cbAllarme);
   sim::SetTime(23, 59, 59);
   sim::Advance(1010);  // 0:0:0, the start-up alarm time
-  ASSERT_EQ(sim::PlaysStarted(kSound), 1);
+  ASSERT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
 
   AnswerOk(kBell, 2, "");
   sim::Click(*Form1->btnSuono);
@@ -161,12 +161,12 @@ TEST_F(PickerTest, PickWhileTheSoundRingsLeavesItRingingUntilTheNextFiring) {
   EXPECT_TRUE(Form1->cbAllarme->Checked()) << "an armed action stays armed";
 
   sim::Advance(3000);  // the ringing sound repeats itself, not the new one
-  EXPECT_EQ(sim::PlaysStarted(kSound), 2);
-  EXPECT_EQ(sim::PlaysStarted(kBell), 0);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 2);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kBell)), 0);
 
   sim::AdvanceTo(0, 0, 0);  // the next day's firing plays the new choice
   sim::Advance(10);         // its tick comes just after the second begins
-  EXPECT_EQ(sim::PlaysStarted(kBell), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kBell)), 1);
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_EQ(sim::Devices()[0].file, kBell);
 }

@@ -9,18 +9,18 @@ const std::string ProgramTest::kProgram = "C:\\Tools\\wake.exe";
 void ProgramTest::SetUp() {
   sim::Reset();
   Program = {};
-  sim::WriteFile(kSound, "RIFF");
-  sim::WriteFile(kProgram, "MZ");
+  sim::WriteFile(Utf8(kSound), "RIFF");
+  sim::WriteFile(Utf8(kProgram), "MZ");
 }
 
 void ProgramTest::TearDown() { EndRun(); }
 
 void ProgramTest::InstallLanguage(const std::string& fileName, const std::string& prefix) {
-  sim::WriteFile(std::string(kFolder) + "Lang\\" + fileName, LanguageFileOfKeys(prefix));
+  sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\" + fileName), LanguageFileOfKeys(prefix));
 }
 
 void ProgramTest::StoreUsablePaths() {
-  sim::WriteFile(kOptions,
+  sim::WriteFile(Utf8(kOptions),
                  "[Destolo]\r\nSound file=" + kSound + "\r\nSoftware file=" + kProgram + "\r\n");
 }
 

@@ -75,13 +75,13 @@ TEST_F(SimTest, ProfileReadsLikeWindows) {
   };
   for (const ReadCase& c : cases) {
     sim::Reset();
-    if (c.file) sim::WriteFile(kIni, c.file);
+    if (c.file) sim::WriteFile(Utf8(kIni), c.file);
     EXPECT_EQ(native::IniRead(kIni, c.section, c.key, c.fallback), c.expected) << c.name;
   }
 }
 
 TEST_F(SimTest, ProfileValueIsCutTo2047Characters) {
-  sim::WriteFile(kIni, "[S]\r\nk=" + std::string(2046, 'a') + "bcd\r\n");
+  sim::WriteFile(Utf8(kIni), "[S]\r\nk=" + std::string(2046, 'a') + "bcd\r\n");
   EXPECT_EQ(native::IniRead(kIni, "S", "k", ""), std::string(2046, 'a') + "b");
   EXPECT_EQ(native::IniRead(kIni, "S", "missing", std::string(3000, 'd')).size(), 2047u);
 }
@@ -111,14 +111,14 @@ TEST_F(SimTest, ProfileWriteChangesOnlyWhatItMust) {
   };
   for (const WriteCase& c : cases) {
     sim::Reset();
-    if (c.before) sim::WriteFile(kIni, c.before);
+    if (c.before) sim::WriteFile(Utf8(kIni), c.before);
     EXPECT_TRUE(native::IniWrite(kIni, c.section, c.key, c.value)) << c.name;
-    EXPECT_EQ(sim::ReadFile(kIni), c.after) << c.name;
+    EXPECT_EQ(sim::ReadFile(Utf8(kIni)), c.after) << c.name;
   }
 }
 
 TEST_F(SimTest, ProfileWriteIsRefusedForReadOnlyFileOrMissingFolder) {
-  sim::WriteFile(kIni, "[S]\r\nk=1\r\n");
+  sim::WriteFile(Utf8(kIni), "[S]\r\nk=1\r\n");
   sim::SetReadOnly("c:\\destolo\\DESTOLO.INI", true);
   EXPECT_FALSE(native::IniWrite(kIni, "S", "k", "2"));
   EXPECT_EQ(native::IniRead(kIni, "S", "k", ""), "1");
@@ -146,7 +146,8 @@ TEST_F(SimTest, WindowsPathsMapOntoTheRootWhateverTheirCase) {
       {"notes.txt", "/C/Users/Test/notes.txt"},
       {"\\Destolo\\lang", "/C/Destolo/Lang"},
   };
-  for (auto& [windows, host] : cases) EXPECT_EQ(sim::HostPath(windows), root + host) << windows;
+  for (auto& [windows, host] : cases)
+    EXPECT_EQ(sim::HostPath(Utf8(windows)), root + host) << windows;
 
   EXPECT_TRUE(native::FileExists("C:\\DESTOLO\\LANG\\ENGLISH.INI"));
   EXPECT_FALSE(native::DirectoryExists("C:\\Destolo\\Lang\\English.ini"));
@@ -165,10 +166,10 @@ TEST_F(SimTest, CurrentFolderResolvesRelativePaths) {
 
 TEST_F(SimTest, FindFilesMatchesNamesWhateverTheirCaseInNameOrder) {
   for (const char* file : {"b.ini", "A.INI", "c.txt", "ab.ini.bak"}) {
-    sim::WriteFile(std::string("C:\\Destolo\\Lang\\") + file, "");
+    sim::WriteFile(Utf8(std::string("C:\\Destolo\\Lang\\") + file), "");
   }
   sim::MakeDir("C:\\Destolo\\Lang\\Dir.ini");
-  using Names = std::vector<std::string>;
+  using Names = std::vector<Utf8>;
   EXPECT_EQ(native::FindFiles("c:\\destolo\\LANG\\*.ini"), (Names{"A.INI", "b.ini", "Dir.ini"}));
   EXPECT_EQ(native::FindFiles("C:\\Destolo\\Lang\\?.IN?"), (Names{"A.INI", "b.ini"}));
   EXPECT_EQ(native::FindFiles("C:\\Destolo\\Lang\\c.*"), (Names{"c.txt"}));
@@ -197,12 +198,12 @@ TEST_F(SimTest, LongNamesGetShortNamesThatTheAnsiCallsReach) {
   EXPECT_EQ(sim::ReadFile("C:\\Звуки\\notes.ini"), "[S]\r\nk=v\r\n");
   EXPECT_EQ(sim::HostPath("C:\\_____~1\\______~2.WAV"), sim::HostPath("C:\\Звуки\\будильник2.wav"));
 
-  // A listing spells a letter the code page lacks as '?', in the order of the
-  // Unicode names, and matches short names too.
-  using Names = std::vector<std::string>;
+  // The wide listing gives each name as it is, in the order of the Unicode
+  // names, and matches short names too ("FindFirstFileW").
+  using Names = std::vector<Utf8>;
   EXPECT_EQ(native::FindFiles("C:\\_____~1\\*.wav"),
-            (Names{"ring.wav", "?????????.wav", "?????????2.wav"}));
-  EXPECT_EQ(native::FindFiles("C:\\_____~1\\*~2.WAV"), (Names{"?????????2.wav"}));
+            (Names{"ring.wav", "будильник.wav", "будильник2.wav"}));
+  EXPECT_EQ(native::FindFiles("C:\\_____~1\\*~2.WAV"), (Names{"будильник2.wav"}));
 }
 
 // Windows 10 and 11 can stop making short names on a volume
@@ -212,7 +213,7 @@ TEST_F(SimTest, VolumeWithoutShortNamesLeavesLongNamesOutOfTheAnsiCallsReach) {
   sim::KeepNoShortNames('d');
   sim::WriteFile("D:\\Звуки\\ring.wav", "RIFF");
   EXPECT_EQ(native::ShortPathName("D:\\Звуки\\ring.wav"), "D:\\Звуки\\ring.wav");
-  EXPECT_EQ(native::FindFiles("D:\\*"), (std::vector<std::string>{"?????"}));
+  EXPECT_EQ(native::FindFiles("D:\\*"), (std::vector<Utf8>{"Звуки"}));
   EXPECT_FALSE(native::FileExists("D:\\?????\\ring.wav"));
 }
 
@@ -235,7 +236,7 @@ using N = TMPNotifyValues;
 const std::string kWav = "C:\\Destolo\\Ring.wav";
 
 TEST_F(SimTest, PlayNotifiesOnceItsEndIsReachedInVirtualTime) {
-  sim::WriteFile(kWav, "RIFF");
+  sim::WriteFile(Utf8(kWav), "RIFF");
   Player player(ShownForm());
   player->FileName = "c:\\destolo\\RING.WAV";
   player->Open();
@@ -251,12 +252,12 @@ TEST_F(SimTest, PlayNotifiesOnceItsEndIsReachedInVirtualTime) {
   player->Play();  // rewinds from the end
   sim::Advance(3000);
   EXPECT_EQ(player.codes, (std::vector<N>{N::nvSuccessful, N::nvSuccessful}));
-  EXPECT_EQ(sim::PlaysStarted(kWav), 2);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kWav)), 2);
 }
 
 TEST_F(SimTest, InterruptedPlayNotifiesLaterAsAQueuedMessage) {
-  sim::WriteFile(kWav, "RIFF");
-  sim::SetSoundDuration(kWav, 5000);
+  sim::WriteFile(Utf8(kWav), "RIFF");
+  sim::SetSoundDuration(Utf8(kWav), 5000);
   Player player(ShownForm());
   player->FileName = kWav;
   player->Open();
@@ -283,7 +284,7 @@ TEST_F(SimTest, InterruptedPlayNotifiesLaterAsAQueuedMessage) {
 
 TEST_F(SimTest, OpenAndPlayFailures) {
   sim::WriteFile("C:\\Destolo\\notes.txt", "text");
-  sim::WriteFile(kWav, "RIFF");
+  sim::WriteFile(Utf8(kWav), "RIFF");
   Player player(ShownForm());
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\Destolo\\none.wav",
@@ -306,13 +307,13 @@ TEST_F(SimTest, OpenAndPlayFailures) {
   sim::Advance(5000);
   EXPECT_FALSE(sim::Devices().at(0).playing);
   EXPECT_TRUE(player.codes.empty());
-  EXPECT_EQ(sim::PlaysStarted(kWav), 0);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kWav)), 0);
 }
 
 TEST_F(SimTest, TicksAndPlayEndsRunInTimeOrderAcrossMidnight) {
   sim::SetTime(23, 59, 59);
-  sim::WriteFile(kWav, "RIFF");
-  sim::SetSoundDuration(kWav, 2500);
+  sim::WriteFile(Utf8(kWav), "RIFF");
+  sim::SetSoundDuration(Utf8(kWav), 2500);
   TForm* form = ShownForm();
   Player player(form);
   std::vector<std::string> log;

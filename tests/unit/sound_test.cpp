@@ -19,8 +19,8 @@ class SoundTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     InstallLanguage("English.ini", "EN-");
-    sim::WriteFile(kOtherSound, "ID3");
-    sim::WriteFile(kNotASound, "text");
+    sim::WriteFile(Utf8(kOtherSound), "ID3");
+    sim::WriteFile(Utf8(kNotASound), "text");
   }
 
   // Usable files, the sound armed, and the alarm time (0:00) reached: it rings.
@@ -29,7 +29,7 @@ class SoundTest : public ProgramTest {
     Start();
     sim::Click(*Form1->cbAllarme);
     FireAlarm();
-    ASSERT_EQ(sim::PlaysStarted(kSound), 1);
+    ASSERT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
   }
 
   // The clock passes 0:00, the alarm time: one tick falls in its second 0.
@@ -41,7 +41,7 @@ class SoundTest : public ProgramTest {
   // The user picks a file with the sound button.
   static void ChooseSound(const std::string& path) {
     sim::OnFileDialog([path](native::OpenFileArgs& args) {
-      args.fileName = path;
+      args.fileName = Utf8(path);
       return true;
     });
     sim::Click(*Form1->btnSuono);
@@ -57,19 +57,19 @@ class SoundTest : public ProgramTest {
 };
 
 TEST_F(SoundTest, ASoundThatEndsStartsAgainFromItsBeginningManyTimes) {
-  sim::SetSoundDuration(kSound, 2500);
+  sim::SetSoundDuration(Utf8(kSound), 2500);
   Ring();
   const sim::Device first = sim::Devices().at(0);
 
   sim::Advance(3000);  // the first play ended 500 ms ago
-  EXPECT_EQ(sim::PlaysStarted(kSound), 2);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 2);
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_EQ(sim::Devices()[0].id, first.id) << "the repeat plays the open device again";
   EXPECT_TRUE(sim::Devices()[0].playing);
   EXPECT_EQ(sim::Devices()[0].position, first.position + 500) << "from the beginning";
 
   sim::Advance(25000);  // ten more ends
-  EXPECT_EQ(sim::PlaysStarted(kSound), 12);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 12);
   EXPECT_TRUE(AnyPlaying());
   EXPECT_TRUE(SoundPlaying);
   EXPECT_TRUE(sim::Boxes().empty());
@@ -88,17 +88,17 @@ TEST_F(SoundTest, OnlyASuccessfulNotificationRepeats) {
     Form1->MediaPlayer1->Stop();  // its own notification, "aborted", is handled at once
     sim::RunPending();
     ASSERT_FALSE(AnyPlaying());
-    const int plays = sim::PlaysStarted(kSound);
+    const int plays = sim::PlaysStarted(Utf8(kSound));
 
     Form1->MediaPlayer1->NativeNotify(c.code);
     sim::Advance(10000);
     EXPECT_EQ(AnyPlaying(), c.repeats);
-    EXPECT_EQ(sim::PlaysStarted(kSound) > plays, c.repeats);
+    EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)) > plays, c.repeats);
   }
 }
 
 TEST_F(SoundTest, AFiringWhileRingingStartsTheSoundAgainFromItsBeginning) {
-  sim::SetSoundDuration(kSound, 10000);
+  sim::SetSoundDuration(Utf8(kSound), 10000);
   Ring();
   sim::Advance(5000);
   const uint32_t first = sim::Devices().at(0).id;
@@ -109,7 +109,7 @@ TEST_F(SoundTest, AFiringWhileRingingStartsTheSoundAgainFromItsBeginning) {
   EXPECT_NE(sim::Devices()[0].id, first) << "the ringing device was closed";
   EXPECT_TRUE(sim::Devices()[0].playing);
   EXPECT_LT(sim::Devices()[0].position, 2000u) << "started again within the last 2 s";
-  EXPECT_EQ(sim::PlaysStarted(kSound), 2);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 2);
   EXPECT_TRUE(SoundPlaying);
   EXPECT_TRUE(sim::Boxes().empty());
 }
@@ -135,8 +135,8 @@ TEST_P(SoundStopTest, SilencesAndLeavesTheCurrentSoundOpenAndStopped) {
   EXPECT_TRUE(Form1->cbAllarme->Checked());
   sim::Advance(10000);
   EXPECT_FALSE(AnyPlaying());
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
-  EXPECT_EQ(sim::PlaysStarted(kOtherSound), 0);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kOtherSound)), 0);
   EXPECT_TRUE(sim::Boxes().empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(SoundTest, APlayEndNotifiedBeforeTheStopDoesNotRestartTheSound) {
   Form1->MediaPlayer1->NativeNotify(1);
   sim::Advance(10000);
   EXPECT_FALSE(AnyPlaying());
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
 }
 
 // The stop sequence cannot open the current sound file again.
@@ -170,7 +170,7 @@ TEST_P(FailedReopenTest, StillSilencesAndReportsTheErrorOnce) {
   const ReopenCase& c = GetParam();
   Ring();
   if (c.deleteRinging) {
-    std::filesystem::remove(sim::HostPath(kSound));
+    std::filesystem::remove(sim::HostPath(Utf8(kSound)));
   } else {
     ChooseSound(kNotASound);
   }
@@ -184,7 +184,7 @@ TEST_P(FailedReopenTest, StillSilencesAndReportsTheErrorOnce) {
   EXPECT_FALSE(Form1->cbAllarme->Checked());
   EXPECT_FALSE(Form1->Attivaallarme1->Checked);
   sim::Advance(10000);
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
 
   sim::Click(*Form1->cbAllarme);  // no stop sequence runs any more
   Strings later = BoxTexts();
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundTest, AFailedStopStillLetsTheShutdownExcludeEverythingElse) {
   Ring();
   sim::Click(*Form1->cbProg);
-  std::filesystem::remove(sim::HostPath(kSound));
+  std::filesystem::remove(sim::HostPath(Utf8(kSound)));
   sim::Click(*Form1->cbArresta);  // unticks the ringing sound first
   EXPECT_EQ(sim::Boxes().size(), 1u);
   EXPECT_TRUE(sim::Devices().empty());
@@ -226,7 +226,7 @@ TEST_P(WindowDestroyedTest, ClosesTheDevice) {
   EXPECT_TRUE(sim::Devices().empty());
   EXPECT_TRUE(SoundPlaying) << "the flag belongs to the unit, not to the window";
   sim::Advance(10000);  // the close's notification finds no window
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, WindowDestroyedTest, ::testing::Bool(), [](const auto& info) {

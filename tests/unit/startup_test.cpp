@@ -44,7 +44,7 @@ TEST_F(ProgramTest, FirstStartWarnsAboutProgramThenSoundBeforeTheWindowShows) {
 
 TEST_F(ProgramTest, StoredPathsAreReadAndNotCheckedAtStart) {
   InstallLanguage("English.ini", "EN-");
-  sim::WriteFile(kOptions,
+  sim::WriteFile(Utf8(kOptions),
                  "[Destolo]\r\nSound file=C:\\Gone\\a.wav\r\nSoftware file=C:\\Gone\\b.exe\r\n");
   Start();
   EXPECT_TRUE(sim::Boxes().empty());
@@ -55,7 +55,7 @@ TEST_F(ProgramTest, StoredPathsAreReadAndNotCheckedAtStart) {
 TEST_F(ProgramTest, StoredLanguageIsFoundWhateverTheKeysCase) {
   InstallLanguage("English.ini", "EN-");
   InstallLanguage("Deutsch.ini", "DE-");
-  sim::WriteFile(kOptions, "[destolo]\r\nlanguage=Deutsch\r\n");
+  sim::WriteFile(Utf8(kOptions), "[destolo]\r\nlanguage=Deutsch\r\n");
   Start();
   EXPECT_EQ(BoxTexts(), (Strings{"DE-string01", "DE-string03"}));
 }

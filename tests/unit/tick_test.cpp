@@ -125,7 +125,7 @@ TEST_F(TickTest, AMissingProgramIsReportedThoughTheSoundFailsToOpen) {
   ArmWithoutReaction(Form1->cbAllarme);
   SoftwareFile.clear();
   SoundFile = "C:\\Media\\ring.ogg";
-  sim::WriteFile(SoundFile, "OggS");
+  sim::WriteFile(Utf8(SoundFile), "OggS");
   TickAt(0, 0, 0);
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string01",
                                  "The specified device is not open or is not recognized by MCI."}));
@@ -155,7 +155,7 @@ TEST_F(TickTest, TheProgramStartsInItsOwnFolder) {
   ArmWithoutReaction(Form1->cbProg);
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.program);
-    sim::WriteFile(c.program, "MZ");
+    sim::WriteFile(Utf8(c.program), "MZ");
     SoftwareFile = c.program;
     TickAt(0, 0, 0);
     ASSERT_FALSE(sim::Launches().empty());

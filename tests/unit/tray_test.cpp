@@ -150,7 +150,7 @@ TEST_F(TrayTest, AlarmFiresWhileHidden) {
   Form1->NativeCloseRequest();
   sim::SetTime(23, 59, 59);
   sim::Advance(1010);
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1);
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
   ASSERT_EQ(sim::Launches().size(), 1u);
   EXPECT_EQ(sim::Launches()[0].file, kProgram);
 
@@ -168,7 +168,7 @@ TEST_F(TrayTest, TrayWorksInsideAnOpenMessageBox) {
   sim::Click(*Form1->cbProg);
   sim::Click(*Form1->cbAllarme);
   Form1->NativeCloseRequest();
-  std::filesystem::remove(sim::HostPath(kProgram));  // the firing will report it missing
+  std::filesystem::remove(sim::HostPath(Utf8(kProgram)));  // the firing will report it missing
 
   bool shownInsideBox = false;
   sim::OnBox([&](const sim::Box&) {
@@ -183,7 +183,7 @@ TEST_F(TrayTest, TrayWorksInsideAnOpenMessageBox) {
   EXPECT_TRUE(shownInsideBox);
   EXPECT_FALSE(Form1->cbAllarme->Checked());
   EXPECT_FALSE(Form1->Attivaallarme1->Checked);
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1) << "the sound started before the program's box";
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1) << "the sound started before the program's box";
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_FALSE(sim::Devices()[0].playing) << "unticked from the tray inside the box";
   EXPECT_TRUE(sim::IsVisible(*Form1));
@@ -271,7 +271,7 @@ class WarningExitTest : public TrayTest, public ::testing::WithParamInterface<Wa
  protected:
   void SetUp() override {
     TrayTest::SetUp();
-    sim::WriteFile(kOptions, "");  // neither a program nor a sound: both warnings
+    sim::WriteFile(Utf8(kOptions), "");  // neither a program nor a sound: both warnings
   }
 };
 

@@ -120,7 +120,7 @@ TEST_F(WakeTest, TheWakeTimerWakesTheComputerAndTheAlarmFiresOnce) {
 }
 
 TEST_F(WakeTest, WakeZeroInTheOptionsLeavesTheComputerAsleep) {
-  sim::WriteFile(kOptions, sim::ReadFile(kOptions) + "Wake=0\r\n");
+  sim::WriteFile(Utf8(kOptions), sim::ReadFile(Utf8(kOptions)) + "Wake=0\r\n");
   StartArmed(22, 0, 0);
   EXPECT_EQ(sim::ArmedWakeTimer(), std::nullopt);
   EXPECT_EQ(sim::Sleep(10 * 3600 * 1000), 10 * 3600 * 1000u) << "slept through";
@@ -140,7 +140,8 @@ class JumpTest : public WakeTest, public ::testing::WithParamInterface<JumpCase>
 
 TEST_P(JumpTest, FiresOnlyWhenItLandsInsideTheAlarmMinute) {
   const JumpCase& c = GetParam();
-  sim::WriteFile(kOptions, sim::ReadFile(kOptions) + "Wake=0\r\n");  // only the jump moves time
+  sim::WriteFile(Utf8(kOptions),
+                 sim::ReadFile(Utf8(kOptions)) + "Wake=0\r\n");  // only the jump moves time
   StartArmed(c.h, c.m, c.s);
   sim::Advance(1010);  // one ordinary tick first
   c.jump();
@@ -195,7 +196,7 @@ const StoppedFiring kStoppedFirings[] = {
      [] {
        sim::Click(*Form1->cbAllarme);
        SoundFile = "C:\\Media\\ring.ogg";  // chosen with the all-files filter
-       sim::WriteFile(SoundFile, "OggS");
+       sim::WriteFile(Utf8(SoundFile), "OggS");
      },
      "The specified device is not open or is not recognized by MCI."},
     {"ProgramGoneMissing",

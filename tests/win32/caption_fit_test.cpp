@@ -80,10 +80,11 @@ int TextWidth(HDC dc, int dpi, bool bold, const std::string& text) {
 }
 
 TEST(CaptionFit, EveryShippedCaptionFitsItsControlAtEveryDensity) {
-  const std::vector<std::string> files = native::FindFiles(LangFolder() + "*.ini");
+  const std::vector<Utf8> files = native::FindFiles(native::AnsiToUnicode(LangFolder() + "*.ini"));
   ASSERT_GE(files.size(), 5u);
   HDC dc = CreateCompatibleDC(nullptr);
-  for (const std::string& file : files) {
+  for (const Utf8& name : files) {
+    const std::string& file = name.Bytes();  // the shipped files have ASCII names
     for (const LanguageKey& entry : kLanguageKeys) {
       if (std::string_view(entry.section) != "Form1") continue;  // not the tray menu or a message
       char value[256];
