@@ -356,7 +356,7 @@ TEST_F(OnePerFolderTest, TheNotAnsweringBoxSpeaksTheStoredLanguage) {
     Application->ReleaseForms();
     SetUp();
     InstallLanguage("Italiano.ini", "IT-");
-    sim::WriteFile(std::string(kFolder) + "Lang\\Old.ini", "[Form1]\r\nLabelTime=Uhr\r\n");
+    sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Old.ini"), "[Form1]\r\nLabelTime=Uhr\r\n");
     TIniFile(kOptions).WriteString("Destolo", "Language", c.language);
     Start();
     Form1->NativeCloseRequest();

@@ -521,8 +521,8 @@ TEST_F(ProgramTest, AddedMessagesSpeakTheFilesLanguageOrEnglish) {
                           std::ios::binary);
     std::stringstream italiano;
     italiano << shipped.rdbuf();
-    sim::WriteFile(std::string(kFolder) + "Lang\\Italiano.ini", italiano.str());
-    sim::WriteFile(std::string(kFolder) + "Lang\\Old.ini", "[Form1]\r\nLabelTime=Uhr\r\n");
+    sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Italiano.ini"), italiano.str());
+    sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Old.ini"), "[Form1]\r\nLabelTime=Uhr\r\n");
     StoreUsablePaths();
     TIniFile(kOptions).WriteString("Destolo", "Language", c.language);
     Start();

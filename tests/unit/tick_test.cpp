@@ -215,7 +215,7 @@ TEST_F(TickTest, TheSoundRingsAndTheClockRunsWhileTheShellWaitsForItsPrompt) {
   EXPECT_TRUE(sim::Devices()[0].playing);
   sim::Advance(10 * 60 * 1000 + 500);
   EXPECT_EQ(Form1->edtOrario->Text(), "7:10:0");
-  EXPECT_EQ(sim::PlaysStarted(kSound), 1 + 10 * 60 / 3) << "the 3 s sound repeats";
+  EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1 + 10 * 60 / 3) << "the 3 s sound repeats";
   EXPECT_TRUE(sim::Boxes().empty());
   ASSERT_TRUE(sim::AnswerShellPrompt());
   EXPECT_TRUE(sim::Boxes().empty()) << "the program started";
