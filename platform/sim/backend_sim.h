@@ -68,6 +68,7 @@ struct Tray {
   int process;                       // that made it
   std::set<std::string> letThrough;  // its window's message filter
   int version = 0;                   // declared after it was added: 4, or none
+  int iconSize = 0;                  // of the image it was last given
 };
 
 constexpr int kProgramProcess = 1;  // the program under test

@@ -68,7 +68,14 @@ bool TrayShow(Handle tray, const std::string& hint) {
   }
   found->present = true;
   found->hint = hint;
+  // SM_CXSMICON at the density of the primary monitor, where the taskbar is.
+  found->iconSize = (16 * w.monitors.front().dpi + kDefaultDpi / 2) / kDefaultDpi;
   return true;
+}
+
+bool TrayVersion4(Handle tray) {
+  Tray* found = FindTray(tray);
+  return found && found->version == 4;
 }
 
 void TrayRemove(Handle tray) {
@@ -108,6 +115,11 @@ void TrayReturnFocus(Handle tray) {
 namespace sim {
 
 bool TrayIconPresent() { return ShownTray() != nullptr; }
+
+int TrayIconSize() {
+  Tray* tray = ShownTray();
+  return tray ? tray->iconSize : 0;
+}
 
 std::string TrayHint() {
   Tray* tray = ShownTray();
