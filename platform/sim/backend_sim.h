@@ -134,6 +134,7 @@ struct World {
   native::Point pointer{400, 300};          // the mouse pointer
   std::optional<native::Point> lastMenuAt;  // where the last tray menu opened
   bool trayIconFocused = false;             // the notification area has the keyboard, on our icon
+  uint32_t lastTrayMessage = 0;             // the last it sent an icon
 
   std::map<int, Process> processes{{kProgramProcess, {"C:\\Destolo\\Destolo.exe", ""}}};
   int process = kProgramProcess;  // whose code runs now

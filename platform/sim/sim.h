@@ -257,6 +257,7 @@ enum class TrayKey { Enter, Space, Menu };  // Menu: the menu key, or Shift+F10
 // (Enter, Space) or WM_CONTEXTMENU anchored at the icon; without it, the
 // right button's press and release.
 bool PressTrayKey(TrayKey key);
+uint32_t LastTrayMessage();  // the last the notification area sent the icon, or 0
 native::Point TrayIconPlace();
 void MovePointer(native::Point to);
 native::Point Pointer();

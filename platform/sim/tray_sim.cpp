@@ -152,6 +152,7 @@ void Send(std::initializer_list<uint32_t> messages, native::Point anchor) {
   for (uint32_t message : messages) {
     Tray* tray = ShownTray();
     if (!tray) return;
+    TheWorld().lastTrayMessage = message;
     tray->icon->NativeCallback(message, anchor);
   }
 }
@@ -211,6 +212,7 @@ bool PressTrayKey(TrayKey key) {
   return true;
 }
 
+uint32_t LastTrayMessage() { return TheWorld().lastTrayMessage; }
 native::Point TrayIconPlace() { return kIconPlace; }
 void MovePointer(native::Point to) { TheWorld().pointer = to; }
 native::Point Pointer() { return TheWorld().pointer; }
