@@ -139,7 +139,7 @@ class TEdit : public TWinControl {
 
   void NativeTextChanged(const std::string& text);
   bool NativeKeyDown(uint16_t& key) override;
-  bool NativeKeyPress(char& key);     // false: the character is discarded
+  bool NativeKeyPress(char& key);  // false: the character is discarded
 
  protected:
   void DoEnter() override;

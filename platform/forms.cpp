@@ -30,10 +30,8 @@ int ScaledAt(int designed, int dpi) {
 }
 
 long long Overlap(const native::Rect& a, const native::Rect& b) {
-  const long long width =
-      std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
-  const long long height =
-      std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  const long long width = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long height = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
   return width > 0 && height > 0 ? width * height : 0;
 }
 }  // namespace
@@ -130,8 +128,8 @@ void TForm::PutOnScreen() {
     const native::Rect& work = screen.work;
     native::SetBounds(
         Handle(), {std::max(work.left, std::min(r.left, work.left + work.width - r.width)),
-                   std::max(work.top, std::min(r.top, work.top + work.height - r.height)),
-                   r.width, r.height});
+                   std::max(work.top, std::min(r.top, work.top + work.height - r.height)), r.width,
+                   r.height});
   }
   if (screen.dpi != dpi_) {  // no such message came: hidden, or an older Windows
     dpi_ = screen.dpi;

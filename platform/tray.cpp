@@ -88,9 +88,7 @@ void TCoolTrayIcon::NativeCallback(uint32_t message, native::Point anchor) {
     // Sent after the right button's release, once the taskbar is done with
     // the click: a menu opened on the press met the taskbar's own menu, or
     // went behind the taskbar (Windows 11).
-    case native::kWmContextMenu:
-      OpenMenu(&anchor, previous != native::kWmRButtonUp);
-      break;
+    case native::kWmContextMenu: OpenMenu(&anchor, previous != native::kWmRButtonUp); break;
     case native::kWmLButtonDblClk:
       if (!PopupMenu) break;
       if (TMenuItem* item = PopupMenu->Items().DefaultItem()) item->Click();

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/forms.h"
-#include "platform/tray.h"
 #include "platform/sim/backend_sim.h"
+#include "platform/tray.h"
 
 using namespace sim::detail;
 
@@ -32,8 +32,8 @@ int Advance(unsigned char c, bool bold) {
 }
 
 struct Placed {
-  native::Rect rect;   // the monitor on the screen
-  native::Rect work;   // its work area
+  native::Rect rect;  // the monitor on the screen
+  native::Rect work;  // its work area
   size_t index;
 };
 

@@ -3,13 +3,13 @@
 // Windows' own accessible object of a control would give, and nothing else
 // of it. Each name goes under two identifiers ("Using Direct Annotation"):
 // PROPID_ACC_NAME for Microsoft Active Accessibility, and UI Automation's
-// own Name_Property_GUID, which Narrator reads. The names wait until an accessibility client (a screen reader,
-// Narrator, a magnifier) first asks a window of ours for its accessible
-// object: Microsoft Active Accessibility and UI Automation both send
-// WM_GETOBJECT before they read a window (the WM_GETOBJECT page), and the
-// annotation is in place before the answer. Only then are COM and oleacc
-// loaded: the exe imports neither, a run that nobody reads starts faster and
-// smaller, and a Windows without them names nothing.
+// own Name_Property_GUID, which Narrator reads. The names wait until an
+// accessibility client (a screen reader, Narrator, a magnifier) first asks a
+// window of ours for its accessible object: Microsoft Active Accessibility
+// and UI Automation both send WM_GETOBJECT before they read a window (the
+// WM_GETOBJECT page), and the annotation is in place before the answer. Only
+// then are COM and oleacc loaded: the exe imports neither, a run that nobody
+// reads starts faster and smaller, and a Windows without them names nothing.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -34,7 +34,8 @@ constexpr GUID kIidAccPropServices = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 constexpr GUID kPropIdAccName = {
     0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
-constexpr GUID kNamePropertyGuid = {  // UI Automation's Name property
+// UI Automation's Name property.
+constexpr GUID kNamePropertyGuid = {
     0xc3a6921b, 0x4a99, 0x44f1, {0xbc, 0xa6, 0x61, 0x18, 0x70, 0x52, 0xc4, 0x31}};
 
 struct NameProperty {

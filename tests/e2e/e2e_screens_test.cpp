@@ -184,8 +184,7 @@ TEST(Screens, AskedForItsSizeAtAnotherDensityTheWindowAnswersTheDesignsClientAre
                                   PAGE_READWRITE);
     ASSERT_NE(remote, nullptr);
     ASSERT_TRUE(WriteProcessMemory(app.Process(), remote, &size, sizeof size, nullptr));
-    EXPECT_EQ(SendMessageA(form, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(remote)),
-              TRUE);
+    EXPECT_EQ(SendMessageA(form, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(remote)), TRUE);
     ASSERT_TRUE(ReadProcessMemory(app.Process(), remote, &size, sizeof size, nullptr));
     VirtualFreeEx(app.Process(), remote, 0, MEM_RELEASE);
     EXPECT_EQ(size.cx, outer.right - outer.left);

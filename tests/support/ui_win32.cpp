@@ -107,7 +107,7 @@ void ChooseFromTray(TMenuItem& item) {
   });
   POINT pointer{};
   GetCursorPos(&pointer);
-  for (UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP, UINT(WM_CONTEXTMENU)}) {
+  for (UINT message : {UINT(WM_RBUTTONDOWN), UINT(WM_RBUTTONUP), UINT(WM_CONTEXTMENU)}) {
     SendMessageA(tray, kTrayCallback, MAKEWPARAM(pointer.x, pointer.y), MAKELPARAM(message, 1));
   }
   KillTimer(nullptr, timer);

@@ -359,9 +359,9 @@ struct ScreenCase {
   native::Point place;                 // where the user dragged the window
   bool inTray;                         // hidden meanwhile, then shown by a click on the icon
   std::function<void()> change;
-  native::Rect work;   // the window ends whole inside it
-  int dpi;             // laid out at it
-  bool moved = true;   // false: it stays where the user put it
+  native::Rect work;  // the window ends whole inside it
+  int dpi;            // laid out at it
+  bool moved = true;  // false: it stays where the user put it
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -407,28 +407,36 @@ const ScreenCase kScreenCases[] = {
      {{1920, 1080, 96, 40}, {2560, 1440, 144, 60}},
      {1920 + 1200, 600},
      true,
-     [] { sim::ChangeDisplays({{1920, 1080, 96, 40}}); },
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 40}});
+     },
      {0, 0, 1920, 1040},
      96},
     {"MonitorGoneWhileShown",
      {{1920, 1080, 96, 40}, {2560, 1440, 144, 60}},
      {1920 + 1200, 600},
      false,
-     [] { sim::ChangeDisplays({{1920, 1080, 96, 40}}); },
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 40}});
+     },
      {0, 0, 1920, 1040},
      96},
     {"ResolutionLoweredWhileShown",
      {{1920, 1080, 96, 40}},
      {1500, 800},
      false,
-     [] { sim::ChangeDisplays({{1280, 720, 96, 40}}); },
+     [] {
+       sim::ChangeDisplays({{1280, 720, 96, 40}});
+     },
      {0, 0, 1280, 680},
      96},
     {"TaskbarGrewOverTheWindowWhileShown",
      {{1920, 1080, 96, 40}},
      {800, 840},
      false,
-     [] { sim::ChangeDisplays({{1920, 1080, 96, 300}}); },
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 300}});
+     },
      {0, 0, 1920, 780},
      96},
     {"ScaleChangedWhileInTheTray",
@@ -443,7 +451,9 @@ const ScreenCase kScreenCases[] = {
      {{1920, 1080, 96, 40}},
      {1800, 200},
      true,
-     [] { sim::ChangeDisplays({{1920, 1080, 96, 40}}); },
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 40}});
+     },
      {},
      96,
      false},
