@@ -196,7 +196,7 @@ void Click(TControl& control);
 void ClickInto(TEdit& edit, int caret);           // focus as Click, then the caret, no selection
 void Select(TEdit& edit, int start, int length);  // the user drags over part of the text
 // Each character to the focused control: key-down, character, then the edit
-// applies it. '\t' presses Tab; ' ' on a button or check box clicks it.
+// applies it. '\t' presses Tab, '\r' Enter; ' ' on a button or check box clicks it.
 void Type(const std::string& text);
 // VK_TAB moves the focus; VK_SPACE clicks a focused button or check box
 // (Windows' own handling), Enter ('\r' typed) only what the program does; other
