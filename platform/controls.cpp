@@ -102,6 +102,8 @@ void TWinControl::NativeFocused() {
   Application->Guard([&] { form->FocusControl(this, true); });
 }
 
+bool TWinControl::NativeKeyDown(uint16_t&) { return true; }
+
 void TWinControl::DoEnter() {
   if (OnEnter) OnEnter(this);
 }
@@ -132,6 +134,12 @@ void TButton::NativeClicked() {
   Application->Guard([&] {
     if (OnClick) OnClick(this);
   });
+}
+
+bool TButton::NativeKeyDown(uint16_t& key) {
+  if (key != native::kVkReturn) return true;
+  NativeClicked();
+  return false;
 }
 
 // ---- TCheckBox

@@ -78,6 +78,8 @@ class TWinControl : public TControl {
   // The user clicked it, or pressed the space bar on it; only buttons and
   // check boxes react.
   virtual void NativeClicked() {}
+  // A key went down while it had the focus; false: the key is swallowed.
+  virtual bool NativeKeyDown(uint16_t& key);
 
  protected:
   friend class TForm;
@@ -106,6 +108,9 @@ class TButton : public TWinControl {
   TButton(TComponent* owner, TWinControl* parent, native::WindowSpec spec, int tabOrder);
   TNotifyEvent OnClick;
   void NativeClicked() override;
+  // Enter presses the focused button, as a click does: Windows does so only
+  // in a dialog, and this window is none.
+  bool NativeKeyDown(uint16_t& key) override;
 };
 
 class TCheckBox : public TWinControl {
@@ -133,8 +138,8 @@ class TEdit : public TWinControl {
   TKeyEvent OnKeyDown;
 
   void NativeTextChanged(const std::string& text);
-  bool NativeKeyDown(uint16_t& key);  // false: the key is swallowed
-  bool NativeKeyPress(char& key);     // false: the character is discarded
+  bool NativeKeyDown(uint16_t& key) override;
+  bool NativeKeyPress(char& key);  // false: the character is discarded
 
  protected:
   void DoEnter() override;

@@ -21,12 +21,22 @@ TForm::TForm(TComponent* owner, native::WindowSpec spec)
       becomesMainForm_(!Application->MainForm()) {
   Application->forms_.push_back(this);
   dpi_ = native::WindowDpi(Handle());
-  native::SetClientSize(Handle(), Scaled(Spec().width), Scaled(Spec().height));
+  native::SetClientSize(Handle(), Scaled(Spec().width), Scaled(Spec().height), dpi_);
 }
 
-int TForm::Scaled(int designed) const {
-  return (designed * dpi_ + native::kDefaultDpi / 2) / native::kDefaultDpi;
+namespace {
+int ScaledAt(int designed, int dpi) {
+  return (designed * dpi + native::kDefaultDpi / 2) / native::kDefaultDpi;
 }
+
+long long Overlap(const native::Rect& a, const native::Rect& b) {
+  const long long width = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long height = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
+}
+}  // namespace
+
+int TForm::Scaled(int designed) const { return ScaledAt(designed, dpi_); }
 
 void TForm::Place(TControl& control) {
   const native::WindowSpec& spec = control.Spec();
@@ -91,6 +101,43 @@ void TForm::NativeDpiChanged(int dpi, const native::Rect& suggested) {
   PlaceControls(*this);
 }
 
+bool TForm::NativeDpiScaledSize(int dpi, native::Size& client) const {
+  if (dpi <= 0 || destroying_) return false;
+  client = {ScaledAt(Spec().width, dpi), ScaledAt(Spec().height, dpi)};
+  return true;
+}
+
+void TForm::NativeScreensChanged() {
+  if (destroying_ || !showing_) return;  // a hidden window is put on a screen when shown
+  Application->Guard([&] { PutOnScreen(); });
+}
+
+// The window may have waited in the tray for days: the monitor it was on may
+// be gone, the resolution or the work area smaller, the scale another. Where
+// it lies mostly outside the work area of the monitor it is nearest, it moves
+// into it, and it takes that monitor's density.
+void TForm::PutOnScreen() {
+  if (destroying_ || native::IsMinimized(Handle())) return;
+  const native::Screen screen = native::ScreenOf(Handle());
+  const native::Rect r = native::FormBounds(Handle());
+  const bool mostlyOff = 2 * Overlap(r, screen.work) < 1LL * r.width * r.height;
+  if (!mostlyOff && screen.dpi == dpi_) return;
+  if (mostlyOff) {
+    // Moved first at its size now: on Windows the move itself may bring the
+    // monitor's density (WM_DPICHANGED), with the size for it.
+    const native::Rect& work = screen.work;
+    native::SetBounds(
+        Handle(), {std::max(work.left, std::min(r.left, work.left + work.width - r.width)),
+                   std::max(work.top, std::min(r.top, work.top + work.height - r.height)), r.width,
+                   r.height});
+  }
+  if (screen.dpi != dpi_) {  // no such message came: hidden, or an older Windows
+    dpi_ = screen.dpi;
+    PlaceControls(*this);
+  }
+  native::SetClientSize(Handle(), Scaled(Spec().width), Scaled(Spec().height), dpi_);
+}
+
 TForm::~TForm() {
   destroying_ = true;
   auto& forms = Application->forms_;
@@ -101,6 +148,7 @@ TForm::~TForm() {
 
 void TForm::Show() {
   showing_ = true;
+  PutOnScreen();
   native::ShowForm(Handle(), native::Show::Normal);
   // A window that was already active while hidden (a message box closed over
   // it, say) hears of no activation now: give its control the focus here.

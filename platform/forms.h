@@ -67,6 +67,14 @@ class TForm : public TWinControl {
   // The window moved to a monitor of another density, or the density
   // changed: it takes the rectangle Windows suggests and lays out again.
   void NativeDpiChanged(int dpi, const native::Rect& suggested);
+  // Before such a change Windows asks what client area the window will have
+  // at the new density (WM_GETDPISCALEDSIZE): the design's, scaled. False:
+  // no answer, and Windows scales the whole window, frame and all.
+  bool NativeDpiScaledSize(int dpi, native::Size& client) const;
+  // The monitors, their resolution or their work areas changed
+  // (WM_DISPLAYCHANGE, WM_SETTINGCHANGE with SPI_SETWORKAREA): a shown window
+  // comes back onto a screen.
+  void NativeScreensChanged();
   void NativeCloseRequest();
   void NativeMinimizeRequest();
   void NativeActivated();  // the window became active, or its own window got the focus
@@ -80,6 +88,7 @@ class TForm : public TWinControl {
 
  private:
   std::vector<TWinControl*> TabList();
+  void PutOnScreen();
   void PlaceControls(TWinControl& parent);
   void Widen(TControl& control, native::Rect& bounds, int needed);
   int dpi_ = native::kDefaultDpi;

@@ -54,6 +54,7 @@ constexpr uint32_t kWmRButtonUp = 0x0205;      // WM_RBUTTONUP
 constexpr uint32_t kWmRButtonDblClk = 0x0206;  // WM_RBUTTONDBLCLK
 constexpr uint32_t kNinSelect = 0x0400;        // NIN_SELECT: Enter on an icon the mouse chose
 constexpr uint32_t kNinKeySelect = 0x0401;     // NIN_KEYSELECT: Enter or Space on the icon
+constexpr uint16_t kVkReturn = 0x0D;  // VK_RETURN: Enter
 // The UI state of a window tree (WM_CHANGEUISTATE, WM_QUERYUISTATE).
 constexpr uint32_t kUiHideFocus = 0x1;  // UISF_HIDEFOCUS: no focus rectangles
 constexpr uint32_t kUiHideAccel = 0x2;  // UISF_HIDEACCEL: no underlined access keys
@@ -123,9 +124,22 @@ int WindowDpi(Handle form);  // pixels per inch of the monitor the window is on
 // A control's place in its parent's client area; a form's outer rectangle on
 // the screen.
 void SetBounds(Handle window, const Rect& bounds);
-// A form's client area, the window moved in as far as needed to stay whole on
-// its monitor's work area.
-void SetClientSize(Handle form, int width, int height);
+struct Size {
+  int width, height;
+  bool operator==(const Size&) const = default;
+};
+// A form's client area, inside the frame of that density, the window moved in
+// as far as needed to stay whole on its monitor's work area.
+void SetClientSize(Handle form, int width, int height, int dpi);
+// A form's outer rectangle on the screen.
+Rect FormBounds(Handle form);
+// The monitor a form lies on most, or the nearest one when it lies on none
+// (MonitorFromWindow): its work area on the screen, and its density now.
+struct Screen {
+  Rect work;
+  int dpi;
+};
+Screen ScreenOf(Handle form);
 void SetFont(Handle window, const std::string& face, int pixelHeight, bool bold);
 int TextWidth(Handle window, const std::string& text);  // in the window's font
 int EditBorders(Handle edit);                           // left and right together
@@ -223,8 +237,11 @@ void Pause(unsigned milliseconds);  // this process waits; the others run on
 // too, as when this one was started as administrator.
 Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title);
 // Adds the icon and declares that it takes the notification area's version 4
-// messages (the keyboard's among them), or updates the icon.
+// messages (the keyboard's among them), or updates the icon. Its image is
+// the small icon's size at the density of the notification area now.
 bool TrayShow(Handle tray, const std::string& hint);
+// Did the notification area take version 4 when the icon was last added?
+bool TrayVersion4(Handle tray);
 void TrayRemove(Handle tray);
 void TrayDestroy(Handle tray);
 // Brings the application to the foreground and shows the menu at a point, or

@@ -81,22 +81,24 @@ void TCoolTrayIcon::NativeCallback(uint32_t message, native::Point anchor) {
     case native::kWmLButtonUp:
     case native::kNinKeySelect: Click(); break;
     // With version 4 the notification area follows each release of the left
-    // button with NIN_SELECT, and each of the right button with
-    // WM_CONTEXTMENU: that click was handled at the release, or at the press.
+    // button with NIN_SELECT: that click was handled at the release.
     case native::kNinSelect:
       if (previous != native::kWmLButtonUp) Click();
       break;
-    case native::kWmContextMenu:
-      if (previous != native::kWmRButtonUp) OpenMenu(&anchor);
-      break;
+    // Sent after the right button's release, once the taskbar is done with
+    // the click: a menu opened on the press met the taskbar's own menu, or
+    // went behind the taskbar (Windows 11).
+    case native::kWmContextMenu: OpenMenu(&anchor, previous != native::kWmRButtonUp); break;
     case native::kWmLButtonDblClk:
       if (!PopupMenu) break;
       if (TMenuItem* item = PopupMenu->Items().DefaultItem()) item->Click();
       break;
-    // A press that follows the last one quickly comes as a double-click: it
-    // is a press of the right button all the same.
+    // Without version 4, the press opens it. A press that follows the last
+    // one quickly comes as a double-click: a press all the same.
     case native::kWmRButtonDown:
-    case native::kWmRButtonDblClk: OpenMenu(nullptr); break;
+    case native::kWmRButtonDblClk:
+      if (!native::TrayVersion4(window_)) OpenMenu(nullptr, false);
+      break;
   }
 }
 
@@ -106,14 +108,18 @@ void TCoolTrayIcon::Click() {
   });
 }
 
-void TCoolTrayIcon::OpenMenu(const native::Point* at) {
+void TCoolTrayIcon::OpenMenu(const native::Point* at, bool byKey) {
   if (!PopupMenu) return;
   TMenuItem* chosen = native::ShowTrayMenu(window_, PopupMenu->Items(), at);
   if (chosen) {
     chosen->Click();
-  } else if (at) {  // the keyboard opened it: Esc goes back to the icon
+  } else if (byKey) {  // Esc goes back to the icon
     native::TrayReturnFocus(window_);
   }
+}
+
+void TCoolTrayIcon::NativeScaleChanged() {
+  if (iconVisible_) AddIcon();
 }
 
 void TCoolTrayIcon::NativeTaskbarCreated() {

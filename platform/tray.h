@@ -33,10 +33,15 @@ class TCoolTrayIcon : public TComponent {
   // Native events.
   // A message of the notification area about the icon (named in native.h):
   // releasing the left button, Enter or Space raise OnClick; a left
-  // double-click runs the menu's default item; pressing the right button
-  // opens the menu at the pointer, the menu key at the anchor, which is the
-  // icon when a key asked.
+  // double-click runs the menu's default item. The menu opens on
+  // WM_CONTEXTMENU, at the anchor it carries: the pointer after the right
+  // button's release, the icon when a key asked. Without version 4 (before
+  // Vista) the notification area sends no WM_CONTEXTMENU, and pressing the
+  // right button opens the menu at the pointer.
   void NativeCallback(uint32_t message, native::Point anchor);
+  // The density of the notification area or the icon metrics changed: the
+  // icon takes an image of the new size.
+  void NativeScaleChanged();
   void NativeTaskbarCreated();
   // Another start of the program from its folder asks to see this one.
   void NativeShowRequest();
@@ -46,7 +51,9 @@ class TCoolTrayIcon : public TComponent {
  private:
   void AddIcon();
   void Click();
-  void OpenMenu(const native::Point* at);  // at the pointer when at is null
+  // At the pointer when at is null; a menu a key opened and Esc closed
+  // gives the keyboard back to the icon.
+  void OpenMenu(const native::Point* at, bool byKey);
 
   native::Handle window_;
   TTimer* retry_;  // runs while the icon should be shown and the taskbar refused it

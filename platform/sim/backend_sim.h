@@ -68,6 +68,7 @@ struct Tray {
   int process;                       // that made it
   std::set<std::string> letThrough;  // its window's message filter
   int version = 0;                   // declared after it was added: 4, or none
+  int iconSize = 0;                  // of the image it was last given
 };
 
 constexpr int kProgramProcess = 1;  // the program under test
@@ -132,6 +133,7 @@ struct World {
   native::Point pointer{400, 300};          // the mouse pointer
   std::optional<native::Point> lastMenuAt;  // where the last tray menu opened
   bool trayIconFocused = false;             // the notification area has the keyboard, on our icon
+  uint32_t lastTrayMessage = 0;             // the last it sent an icon
 
   std::map<int, Process> processes{{kProgramProcess, {"C:\\Destolo\\Destolo.exe", ""}}};
   int process = kProgramProcess;  // whose code runs now

@@ -210,9 +210,10 @@ void ShowFocusCues(Handle form) {
   }
 }
 
-// IAccPropServices::SetHwndPropStr with PROPID_ACC_NAME.
+// IAccPropServices::SetHwndPropStr with PROPID_ACC_NAME and with
+// Name_Property_GUID.
 void SetAccessibleName(Handle window, const std::string& name) {
-  if (Node* node = NodeAt(window)) node->accessibleName = name;
+  if (Node* node = NodeAt(window)) node->accessibleName = node->automationName = name;
 }
 
 void SelectAll(Handle edit) {
@@ -315,10 +316,12 @@ TControl* Find(const std::string& name) {
   return nullptr;
 }
 
-std::string AccessibleName(const TControl& control) {
+std::string AccessibleName(const TControl& control, Reader reader) {
   const Node* node = NodeOf(control);
   if (!node) return "";
-  if (!node->accessibleName.empty()) return node->accessibleName;
+  const std::string& annotated =
+      reader == Reader::UiAutomation ? node->automationName : node->accessibleName;
+  if (!annotated.empty()) return annotated;
   if (node->kind != native::Kind::Edit) return node->text;
   // The label: GetWindow(GW_HWNDPREV) back through the siblings until a
   // static text. (The search also ends at a control with WS_GROUP and

@@ -114,18 +114,23 @@ struct Node {
   // rectangle on the screen, and its client size.
   native::Rect bounds{};
   int clientWidth = 0, clientHeight = 0;
+  int dpi = 0;  // forms: the density Windows last gave the window
   int fontHeight = 0;  // pixels; 0: the system font, never set
   bool bold = false;
   int margins = 0;  // edits: left and right each
   uint32_t uiState = 0;             // native::kUiHideFocus, kUiHideAccel
-  std::string accessibleName;       // set by the program (dynamic annotation); empty: none
+  // Set by the program by dynamic annotation, under each identifier; empty: none.
+  std::string accessibleName;  // PROPID_ACC_NAME, which Microsoft Active Accessibility reads
+  std::string automationName;  // Name_Property_GUID, which UI Automation (Narrator) reads
 };
 const Node* NodeOf(const TControl& control);  // null once its window is gone
 // What a screen reader says for the control: the name the program set for
-// it, else a label's, button's or check box's own text, and an edit's the
-// text of the first label before it in the stacking order (Microsoft:
-// "Providing the Name Property"). Empty: no name.
-std::string AccessibleName(const TControl& control);
+// it under the identifier its interface reads ("Using Direct Annotation"),
+// else a label's, button's or check box's own text, and an edit's the text
+// of the first label before it in the stacking order (Microsoft: "Providing
+// the Name Property"). Empty: no name.
+enum class Reader { ActiveAccessibility, UiAutomation };
+std::string AccessibleName(const TControl& control, Reader reader = Reader::ActiveAccessibility);
 // WM_QUERYUISTATE: the UI state of the control's window. Windows starts a
 // window with focus rectangles and access keys hidden, as long as the
 // keyboard has not been used on it (the system's default), and a child
@@ -146,18 +151,36 @@ Holdings Held();
 TControl* Find(const std::string& name);  // the first live window of that name
 
 // ---- monitors, pixel densities and colours
-// Side by side from the left, each with its pixel density; the first one is
-// the primary and holds the windows when they are made. Default: one
-// 1920 x 1080 monitor at 96 pixels per inch.
+// Side by side from the left, top edges at 0, each with its pixel density
+// and a taskbar along its bottom (the work area is the rest); the first one
+// is the primary and holds the windows when they are made. Default: one
+// 1920 x 1080 monitor at 96 pixels per inch, no taskbar.
 struct Monitor {
   int width, height, dpi;
+  int taskbar = 0;  // its height
 };
-void SetMonitors(const std::vector<Monitor>& monitors);
+void SetMonitors(const std::vector<Monitor>& monitors);  // before the program starts
+// A window belongs to the monitor its rectangle overlaps most, or, on none,
+// to the nearest one (MonitorFromWindow). A window that Windows moves or
+// sizes (SetWindowPos, a drag) onto a monitor of another density than its
+// own first hears WM_GETDPISCALEDSIZE, then WM_DPICHANGED suggesting its new
+// place with the size it answered, or without an answer its outer size
+// scaled linearly, frame and caption included ("WM_GETDPISCALEDSIZE",
+// "WM_DPICHANGED").
+//
 // The user drags the window so that its outer top-left corner lands at
-// (left, top) on the screen. Windows moves it there; when the monitor now
-// under its centre has another density, it sends it WM_DPICHANGED instead,
-// suggesting that place with a size scaled for the new density.
+// (left, top) on the screen.
 void DragWindow(TForm& form, int left, int top);
+// Monitors plugged in or out, another resolution or taskbar: Windows moves
+// no window, hidden or shown; every top-level window hears WM_DISPLAYCHANGE,
+// and WM_SETTINGCHANGE (SPI_SETWORKAREA) when a work area changed.
+void ChangeDisplays(const std::vector<Monitor>& monitors);
+// The user sets the scale of a monitor: each top-level window on it, shown
+// or hidden, hears of its new density as above, at its place; the
+// notification area's icons are on the primary's.
+void SetScale(size_t monitor, int dpi);
+// The size of the program's tray icon's image, in pixels: 0 while none is there.
+int TrayIconSize();
 // The colour scheme: the RGB value (0x00BBGGRR) of a system colour.
 void SetSysColor(native::SysColor color, uint32_t rgb);
 uint32_t SysColor(native::SysColor color);
@@ -175,9 +198,10 @@ void Click(TControl& control);
 void ClickInto(TEdit& edit, int caret);           // focus as Click, then the caret, no selection
 void Select(TEdit& edit, int start, int length);  // the user drags over part of the text
 // Each character to the focused control: key-down, character, then the edit
-// applies it. '\t' presses Tab; ' ' on a button or check box clicks it.
+// applies it. '\t' presses Tab, '\r' Enter; ' ' on a button or check box clicks it.
 void Type(const std::string& text);
-// VK_TAB moves the focus; VK_SPACE clicks a focused button or check box; other
+// VK_TAB moves the focus; VK_SPACE clicks a focused button or check box
+// (Windows' own handling), Enter ('\r' typed) only what the program does; other
 // keys reach an edit's key-down (Delete, Home and End then edit like Windows).
 void PressKey(uint16_t virtualKey, bool shift = false);
 void Paste(const std::string& text);  // into the focused edit: first line, cut to fit
@@ -235,6 +259,7 @@ enum class TrayKey { Enter, Space, Menu };  // Menu: the menu key, or Shift+F10
 // (Enter, Space) or WM_CONTEXTMENU anchored at the icon; without it, the
 // right button's press and release.
 bool PressTrayKey(TrayKey key);
+uint32_t LastTrayMessage();  // the last the notification area sent the icon, or 0
 native::Point TrayIconPlace();
 void MovePointer(native::Point to);
 native::Point Pointer();

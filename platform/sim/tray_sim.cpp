@@ -66,7 +66,14 @@ bool TrayShow(Handle tray, const std::string& hint) {
   }
   found->present = true;
   found->hint = hint;
+  // SM_CXSMICON at the density of the primary monitor, where the taskbar is.
+  found->iconSize = (16 * w.monitors.front().dpi + kDefaultDpi / 2) / kDefaultDpi;
   return true;
+}
+
+bool TrayVersion4(Handle tray) {
+  Tray* found = FindTray(tray);
+  return found && found->version == 4;
 }
 
 void TrayRemove(Handle tray) {
@@ -107,6 +114,11 @@ namespace sim {
 
 bool TrayIconPresent() { return ShownTray() != nullptr; }
 
+int TrayIconSize() {
+  Tray* tray = ShownTray();
+  return tray ? tray->iconSize : 0;
+}
+
 std::string TrayHint() {
   Tray* tray = ShownTray();
   return tray ? tray->hint : "";
@@ -138,6 +150,7 @@ void Send(std::initializer_list<uint32_t> messages, native::Point anchor) {
   for (uint32_t message : messages) {
     Tray* tray = ShownTray();
     if (!tray) return;
+    TheWorld().lastTrayMessage = message;
     tray->icon->NativeCallback(message, anchor);
   }
 }
@@ -197,6 +210,7 @@ bool PressTrayKey(TrayKey key) {
   return true;
 }
 
+uint32_t LastTrayMessage() { return TheWorld().lastTrayMessage; }
 native::Point TrayIconPlace() { return kIconPlace; }
 void MovePointer(native::Point to) { TheWorld().pointer = to; }
 native::Point Pointer() { return TheWorld().pointer; }

@@ -143,7 +143,7 @@ void Type(const std::string& text) {
     }
     Node* node = FocusedEdit();
     if (!node) {
-      if (c == ' ') PressKey(kSpace);
+      if (c == ' ' || c == '\r') PressKey(VirtualKey(c));
       continue;
     }
     // The character goes to the window that had the key, wherever the focus
@@ -170,8 +170,11 @@ void PressKey(uint16_t virtualKey, bool shift) {
     uint16_t key = virtualKey;
     auto* edit = ControlOf<TEdit>(id);
     if (edit && edit->NativeKeyDown(key)) ApplyKey(id, key);
-  } else if (virtualKey == kSpace) {
-    Clicked(id);
+  } else if (auto* control = ControlOf<TWinControl>(id)) {
+    // WM_KEYDOWN to the focused control; a button or check box's own
+    // handling clicks it on the space bar only: Enter is a dialog's.
+    uint16_t key = virtualKey;
+    if (control->NativeKeyDown(key) && key == kSpace) Clicked(id);
   }
 }
 

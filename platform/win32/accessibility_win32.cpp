@@ -1,13 +1,15 @@
 // The Windows half of the controls' accessible names: dynamic annotation
 // (IAccPropServices::SetHwndPropStr), which replaces the name that
 // Windows' own accessible object of a control would give, and nothing else
-// of it. The names wait until an accessibility client (a screen reader,
-// Narrator, a magnifier) first asks a window of ours for its accessible
-// object: Microsoft Active Accessibility and UI Automation both send
-// WM_GETOBJECT before they read a window (the WM_GETOBJECT page), and the
-// annotation is in place before the answer. Only then are COM and oleacc
-// loaded: the exe imports neither, a run that nobody reads starts faster and
-// smaller, and a Windows without them names nothing.
+// of it. Each name goes under two identifiers ("Using Direct Annotation"):
+// PROPID_ACC_NAME for Microsoft Active Accessibility, and UI Automation's
+// own Name_Property_GUID, which Narrator reads. The names wait until an
+// accessibility client (a screen reader, Narrator, a magnifier) first asks a
+// window of ours for its accessible object: Microsoft Active Accessibility
+// and UI Automation both send WM_GETOBJECT before they read a window (the
+// WM_GETOBJECT page), and the annotation is in place before the answer. Only
+// then are COM and oleacc loaded: the exe imports neither, a run that nobody
+// reads starts faster and smaller, and a Windows without them names nothing.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -32,6 +34,16 @@ constexpr GUID kIidAccPropServices = {
     0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
 constexpr GUID kPropIdAccName = {
     0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+// UI Automation's Name property.
+constexpr GUID kNamePropertyGuid = {
+    0xc3a6921b, 0x4a99, 0x44f1, {0xbc, 0xa6, 0x61, 0x18, 0x70, 0x52, 0xc4, 0x31}};
+
+struct NameProperty {
+  const GUID& id;
+  const char* name;  // for the test build's trace
+};
+constexpr NameProperty kNameProperties[] = {{kPropIdAccName, "PROPID_ACC_NAME"},
+                                            {kNamePropertyGuid, "Name_Property_GUID"}};
 
 // Made once for the whole run, like the fonts; null where COM or the
 // service is missing.
@@ -63,20 +75,24 @@ std::vector<wchar_t> Wide(const std::string& ansi) {
 
 void Annotate(HWND hwnd, const std::string& name) {
   IAccPropServices* services = Services();
-  [[maybe_unused]] HRESULT result = E_NOINTERFACE;  // read by the test build's trace
-  if (services) {
-    result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                      kPropIdAccName, Wide(name).data());
-  }
+  const std::vector<wchar_t> wide = Wide(name);
+  for (const NameProperty& property : kNameProperties) {
+    [[maybe_unused]] HRESULT result = E_NOINTERFACE;  // read by the test build's trace
+    if (services) {
+      result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                        property.id, wide.data());
+    }
 #ifdef DESTOLO_TRACE
-  char control[64] = "";
-  if (auto atom = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "VclName"))) {
-    GlobalGetAtomNameA(static_cast<ATOM>(atom), control, sizeof control);
-  }
-  char code[16];
-  wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
-  trace::Line(std::string("AccessibleName ") + control + " \"" + name + "\" " + code);
+    char control[64] = "";
+    if (auto atom = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "VclName"))) {
+      GlobalGetAtomNameA(static_cast<ATOM>(atom), control, sizeof control);
+    }
+    char code[16];
+    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
+    trace::Line(std::string("AccessibleName ") + control + " " + property.name + " \"" + name +
+                "\" " + code);
 #endif
+  }
 }
 
 }  // namespace
@@ -100,8 +116,8 @@ void ForgetAccessibleName(HWND hwnd) {
   // Only a name already handed to Windows has anything to clear.
   if (!state.accessibleNames.erase(hwnd) || !state.accessibilityAsked) return;
   if (IAccPropServices* services = Services()) {
-    const MSAAPROPID names[] = {kPropIdAccName};
-    services->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 1);
+    const MSAAPROPID names[] = {kPropIdAccName, kNamePropertyGuid};
+    services->ClearHwndProps(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, names, 2);
   }
 }
 

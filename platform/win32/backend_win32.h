@@ -21,6 +21,14 @@ struct Window {
   TControl* control;
 };
 
+// A tray icon's hidden window: its component, and what the notification
+// area holds of the icon.
+struct TrayWindow {
+  TCoolTrayIcon* icon;
+  bool version4 = false;  // the notification area took it at the last add
+  int iconSize = 0;       // of the image given last
+};
+
 // Everything this backend keeps, in one place. native::Startup makes what
 // lasts the whole run (the utility window); what is made on first use (the
 // fonts, the icons, the window classes, the folder's mutex) is noted here,
@@ -28,7 +36,7 @@ struct Window {
 struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;               // the components' windows
-  std::map<HWND, TCoolTrayIcon*> trays;         // each tray icon's own hidden window
+  std::map<HWND, TrayWindow> trays;             // each tray icon's own hidden window
   std::map<HWND, std::string> accessibleNames;  // each control's name, given or waiting
   bool accessibilityAsked = false;              // a client has asked: the names are given at once
   HWND utility = nullptr;         // receives the timers and wakes the loop for deferred calls
@@ -76,6 +84,10 @@ HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole
 // (display_win32.cpp).
 int DpiOf(HWND hwnd);
 int MetricForDpi(int index, int dpi);
+int MonitorDpi(HMONITOR monitor);  // GetDpiForMonitor where Windows has it, else the system's
+// The main window's outer size for a client area at a density: its frame
+// at that density where Windows scales frames (AdjustWindowRectExForDpi).
+SIZE OuterSize(int clientWidth, int clientHeight, int dpi);
 void Register(const char* name, WNDPROC proc, UINT style = 0);  // a window class, once
 // The window that receives the timers and wakes the loop for deferred calls,
 // made by native::Startup (timer_win32.cpp).

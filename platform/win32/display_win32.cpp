@@ -20,6 +20,30 @@ int DpiOf(HWND hwnd) {
   return dpi;
 }
 
+int MonitorDpi(HMONITOR monitor) {
+  using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static auto* forMonitor =  // Windows 8.1; before it every monitor has the system's
+      SystemFunction<ForMonitor>("shcore.dll", "GetDpiForMonitor");
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  UINT x = 0, y = 0;
+  if (forMonitor && SUCCEEDED(forMonitor(monitor, kEffectiveDpi, &x, &y)) && y) {
+    return static_cast<int>(y);
+  }
+  return DpiOf(nullptr);
+}
+
+SIZE OuterSize(int clientWidth, int clientHeight, int dpi) {
+  static auto* adjustForDpi = SystemFunction<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
+      "user32.dll", "AdjustWindowRectExForDpi");
+  RECT outer{0, 0, clientWidth, clientHeight};
+  if (adjustForDpi) {
+    adjustForDpi(&outer, kFormStyle, FALSE, 0, dpi);
+  } else {
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  }
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
 int MetricForDpi(int index, int dpi) {
   static auto* forDpi =
       SystemFunction<int(WINAPI*)(int, UINT)>("user32.dll", "GetSystemMetricsForDpi");
@@ -39,17 +63,9 @@ void SetBounds(Handle window, const Rect& r) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SetClientSize(Handle form, int width, int height) {
+void SetClientSize(Handle form, int width, int height, int dpi) {
   HWND hwnd = static_cast<HWND>(form);
-  static auto* adjustForDpi = SystemFunction<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
-      "user32.dll", "AdjustWindowRectExForDpi");
-  RECT outer{0, 0, width, height};
-  if (adjustForDpi) {
-    adjustForDpi(&outer, kFormStyle, FALSE, 0, DpiOf(hwnd));
-  } else {
-    AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
-  }
-  const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+  const SIZE outer = OuterSize(width, height, dpi);
   // Where it is, but moved in as far as needed to stay whole on its monitor.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
@@ -57,9 +73,25 @@ void SetClientSize(Handle form, int width, int height) {
   const RECT& work = monitor.rcWork;
   RECT now;
   GetWindowRect(hwnd, &now);
-  const int left = std::max<int>(work.left, std::min<int>(now.left, work.right - outerWidth));
-  const int top = std::max<int>(work.top, std::min<int>(now.top, work.bottom - outerHeight));
-  SetWindowPos(hwnd, nullptr, left, top, outerWidth, outerHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int left = std::max<int>(work.left, std::min<int>(now.left, work.right - outer.cx));
+  const int top = std::max<int>(work.top, std::min<int>(now.top, work.bottom - outer.cy));
+  SetWindowPos(hwnd, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+Rect FormBounds(Handle form) {
+  RECT r{};
+  GetWindowRect(static_cast<HWND>(form), &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+Screen ScreenOf(Handle form) {
+  HMONITOR monitor = MonitorFromWindow(static_cast<HWND>(form), MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(monitor, &info);
+  const RECT& work = info.rcWork;
+  return {{work.left, work.top, work.right - work.left, work.bottom - work.top},
+          MonitorDpi(monitor)};
 }
 
 // One font of each height and weight for the whole run: a window moved

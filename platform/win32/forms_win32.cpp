@@ -84,6 +84,19 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       form->NativeDpiChanged(dpi, {r.left, r.top, r.right - r.left, r.bottom - r.top});
       return 0;
     }
+    case WM_GETDPISCALEDSIZE: {
+      // Windows' own answer scales the whole window, frame and caption too,
+      // and rounds: the client area came out a pixel short of the design's.
+      Size client{};
+      if (!form->NativeDpiScaledSize(static_cast<int>(wParam), client)) return FALSE;
+      *reinterpret_cast<SIZE*>(lParam) =
+          OuterSize(client.width, client.height, static_cast<int>(wParam));
+      return TRUE;
+    }
+    case WM_DISPLAYCHANGE: form->NativeScreensChanged(); break;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) form->NativeScreensChanged();
+      break;
     case WM_ACTIVATE:
       // The window puts the focus back into its control itself; only when it
       // has none to take it does the window keep the focus, as by default.
@@ -141,9 +154,9 @@ LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SUBCLA
       return result;
     }
     case WM_KEYDOWN:
-      if (auto* edit = dynamic_cast<TEdit*>(control)) {
+      if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
         uint16_t key = static_cast<uint16_t>(wParam);
-        if (!edit->NativeKeyDown(key)) return 0;
+        if (!windowed->NativeKeyDown(key)) return 0;
         wParam = key;
       }
       break;
@@ -292,6 +305,7 @@ void FocusWindow(Handle window) {
 }
 
 static_assert(kUiHideFocus == UISF_HIDEFOCUS && kUiHideAccel == UISF_HIDEACCEL);
+static_assert(kVkReturn == VK_RETURN);
 
 void ShowFocusCues(Handle form) {
   SendMessageA(static_cast<HWND>(form), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);

@@ -26,10 +26,25 @@ static_assert(kWmContextMenu == WM_CONTEXTMENU && kWmMouseMove == WM_MOUSEMOVE &
               kWmRButtonUp == WM_RBUTTONUP && kWmRButtonDblClk == WM_RBUTTONDBLCLK &&
               kNinSelect == NIN_SELECT && kNinKeySelect == NIN_KEYSELECT);
 
+// The small icon's size at the density of the taskbar's monitor, where the
+// notification area draws it.
+int IconSizeNow(HWND tray) {
+  HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  HMONITOR monitor = MonitorFromWindow(taskbar ? taskbar : tray, MONITOR_DEFAULTTOPRIMARY);
+  return MetricForDpi(SM_CXSMICON, MonitorDpi(monitor));
+}
+
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto it = state.trays.find(hwnd);
   if (it == state.trays.end()) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  TCoolTrayIcon* icon = it->second;
+  TCoolTrayIcon* icon = it->second.icon;
+  // The scale or the icon metrics changed: Explorer would stretch the old image.
+  const bool scaleChange = msg == WM_DPICHANGED || msg == WM_DISPLAYCHANGE ||
+                           (msg == WM_SETTINGCHANGE &&
+                            (wParam == SPI_SETICONMETRICS || wParam == SPI_SETNONCLIENTMETRICS));
+  if (scaleChange && it->second.iconSize && it->second.iconSize != IconSizeNow(hwnd)) {
+    icon->NativeScaleChanged();
+  }
   if (msg == kTrayCallback) {
     // Version 4: the message in the low word, the anchor in wParam (for the
     // older messages wParam is the icon's id, and no anchor is used).
@@ -99,7 +114,7 @@ Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title) {
                               state.instance, nullptr);
   LetThrough(hwnd, state.taskbarCreated, "TaskbarCreated");
   LetThrough(hwnd, state.showRequest, "show request");
-  state.trays[hwnd] = &icon;
+  state.trays[hwnd] = TrayWindow{&icon};
   return hwnd;
 }
 
@@ -121,26 +136,40 @@ void Trace([[maybe_unused]] const char* call, [[maybe_unused]] BOOL ok) {
 }  // namespace
 
 bool TrayShow(Handle tray, const std::string& hint) {
-  NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
+  HWND hwnd = static_cast<HWND>(tray);
+  TrayWindow& window = state.trays.at(hwnd);
+  NOTIFYICONDATAA data = IconData(hwnd);
   // Version 4 shows the tooltip only when asked to.
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
   data.uCallbackMessage = kTrayCallback;
-  // The small-icon size at the density of the primary monitor, where the
-  // hidden window lies and the taskbar usually is.
-  data.hIcon = AppIcon(MetricForDpi(SM_CXSMICON, DpiOf(static_cast<HWND>(tray))));
+  const int size = IconSizeNow(hwnd);
+  data.hIcon = AppIcon(size);
   lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
-  if (Shell_NotifyIconA(NIM_MODIFY, &data)) return true;
-  if (!Shell_NotifyIconA(NIM_ADD, &data)) return false;
+  const bool modified = Shell_NotifyIconA(NIM_MODIFY, &data);
+  if (!modified && !Shell_NotifyIconA(NIM_ADD, &data)) return false;
+#ifdef DESTOLO_TRACE
+  if (size != window.iconSize) trace::Line("Shell_NotifyIcon image " + std::to_string(size));
+#endif
+  window.iconSize = size;
+  if (modified) return true;
   // Without a version the notification area reports the keyboard as the
   // right button: Enter would open the menu, and the menu key at the pointer.
   // An older Windows refuses it and goes on with the mouse messages.
   data.uVersion = NOTIFYICON_VERSION_4;
-  Trace("NIM_SETVERSION 4", Shell_NotifyIconA(NIM_SETVERSION, &data));
+  window.version4 = Shell_NotifyIconA(NIM_SETVERSION, &data);
+  Trace("NIM_SETVERSION 4", window.version4);
   return true;
 }
 
+bool TrayVersion4(Handle tray) {
+  auto it = state.trays.find(static_cast<HWND>(tray));
+  return it != state.trays.end() && it->second.version4;
+}
+
 void TrayRemove(Handle tray) {
-  NOTIFYICONDATAA data = IconData(static_cast<HWND>(tray));
+  HWND hwnd = static_cast<HWND>(tray);
+  if (auto it = state.trays.find(hwnd); it != state.trays.end()) it->second.iconSize = 0;
+  NOTIFYICONDATAA data = IconData(hwnd);
   Shell_NotifyIconA(NIM_DELETE, &data);
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/driver.h"
@@ -116,6 +117,54 @@ TEST(Keyboard, TheMouseStillOpensOneMenuAtThePointer) {
   EXPECT_EQ(menus.NextLines(500), Lines{});
 }
 
+// The right click as the notification area posts it to an icon of version
+// 4: the press, the release, then WM_CONTEXTMENU at the pointer. The menu
+// waits for the last, once the taskbar is done with the click.
+TEST(Keyboard, AVersion4RightClickOpensOneMenuOnlyAfterTheRelease) {
+  AppUnderTest app(Traced(QuietFiles()));
+  ASSERT_NO_FATAL_FAILURE(ToTheTray(app));
+  TraceReader menus(app, "TrackPopupMenu");
+  TraceReader focus(app, "NIM_SETFOCUS");
+  HWND icon = IconWindow(app);
+  ASSERT_NE(icon, nullptr);
+  const POINT pointer{310, 420};
+  for (UINT message : {UINT(WM_RBUTTONDOWN), UINT(WM_RBUTTONUP)}) {
+    SCOPED_TRACE(message == WM_RBUTTONDOWN ? "pressed" : "released");
+    PostToIcon(icon, message, pointer);
+    EXPECT_EQ(menus.NextLines(700), Lines{});
+    EXPECT_EQ(OpenMenu(app.Pid()), nullptr);
+  }
+  PostToIcon(icon, WM_CONTEXTMENU, pointer);
+  ASSERT_NE(WaitForMenu(app.Pid(), 5000), nullptr);
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitFor([&] { return OpenMenu(app.Pid()) == nullptr; }, 5000));
+  EXPECT_EQ(menus.NextLines(1000), Lines{"TrackPopupMenu 310,420"});
+  EXPECT_EQ(focus.NewLines(), Lines{}) << "the mouse opened it: no focus back to the icon";
+}
+
+// In a window that is no dialog Windows presses no button on Enter; the
+// program does it for the focused push button.
+TEST(Keyboard, TabToSelectSoundThenEnterOpensTheFileDialog) {
+  AppUnderTest app(ProgramOptions(QuietFiles()));
+  HWND form = app.MainWindow();
+  ASSERT_TRUE(
+      WaitFor([&] { return IsWindowVisible(form) && GetForegroundWindow() == form; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(form) == FindControl(form, "edtOra"); }, 5000));
+  HWND button = FindControl(form, "btnSuono");
+  for (int tabs = 0; tabs < 8 && FocusOf(form) != button; ++tabs) {
+    const HWND before = FocusOf(form);
+    PressKey(VK_TAB);
+    WaitFor([&] { return FocusOf(form) != before; }, 2000);
+  }
+  ASSERT_EQ(FocusOf(form), button) << NameOf(FocusOf(form));
+  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  PressKey(VK_RETURN);
+  HWND dialog = WaitForMessageBox(app.Pid(), 10000);
+  ASSERT_NE(dialog, nullptr) << "Enter opened nothing";
+  EXPECT_NE(FindWindowExA(dialog, nullptr, "ComboBox", nullptr), nullptr) << "not the file dialog";
+  EXPECT_TRUE(PressButton(dialog, IDCANCEL));
+}
+
 TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
   AppUnderTest app(Traced(QuietFiles()));
   HWND form = app.MainWindow();
@@ -132,17 +181,24 @@ TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
             (Lines{"WM_CHANGEUISTATE action=2 flags=0x1", "WM_CHANGEUISTATE action=2 flags=0x1"}));
 }
 
-// The names the program gives, noted with the result of each call
-// (IAccPropServices::SetHwndPropStr), sorted.
+// The names the program gives, each under both identifiers (PROPID_ACC_NAME
+// for Active Accessibility, Name_Property_GUID for UI Automation), noted
+// with the result of each call (IAccPropServices::SetHwndPropStr), sorted.
 // Wine 8's oleacc makes the service but keeps no annotation (E_NOTIMPL),
 // so no screen reader's view of them can be read here; Windows answers S_OK.
 Lines NamesIn(const std::string& language) {
   const std::string alarm = ShippedText(language, "Form1", "LabelAlarm");
-  Lines names = {"AccessibleName edtOrario \"" + ShippedText(language, "Form1", "LabelTime") + "\"",
-                 "AccessibleName edtOra \"" + alarm + " " +
-                     ShippedText(language, "Accessibility", "Hour") + "\"",
-                 "AccessibleName edtMinuti \"" + alarm + " " +
-                     ShippedText(language, "Accessibility", "Minute") + "\""};
+  const std::pair<const char*, std::string> fields[] = {
+      {"edtOrario", ShippedText(language, "Form1", "LabelTime")},
+      {"edtOra", alarm + " " + ShippedText(language, "Accessibility", "Hour")},
+      {"edtMinuti", alarm + " " + ShippedText(language, "Accessibility", "Minute")}};
+  Lines names;
+  for (const auto& [control, name] : fields) {
+    for (const char* property : {"PROPID_ACC_NAME", "Name_Property_GUID"}) {
+      names.push_back(std::string("AccessibleName ") + control + " " + property + " \"" + name +
+                      "\"");
+    }
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -169,7 +225,7 @@ TEST(Keyboard, TheThreeFieldsAreNamedApartOnceAskedAndRenamedBySwitchingLanguage
   // Until a client asks, COM and oleacc stay unloaded and nothing is named.
   EXPECT_EQ(trace.NextLines(500), Lines{});
   AskForAccessibleObject(FindControl(form, "edtOra"));
-  Lines lines = trace.WaitLines(3, 10000);
+  Lines lines = trace.WaitLines(6, 10000);
   EXPECT_EQ(WithoutResults(lines), NamesIn("English"));
   for (const std::string& line : lines) {
     const std::string result = line.substr(line.rfind(' ') + 1);
@@ -182,7 +238,7 @@ TEST(Keyboard, TheThreeFieldsAreNamedApartOnceAskedAndRenamedBySwitchingLanguage
   ASSERT_GE(index, 0);
   ASSERT_TRUE(ChooseLanguageItem(app, index));
   ASSERT_NE(WaitForNewWindow(app, old), nullptr);
-  EXPECT_EQ(WithoutResults(trace.WaitLines(3, 10000)), NamesIn("Italiano"));
+  EXPECT_EQ(WithoutResults(trace.WaitLines(6, 10000)), NamesIn("Italiano"));
 }
 
 }  // namespace

@@ -161,6 +161,82 @@ TEST(Screens, MovedToAMonitorAt144TheWindowTakesTheSuggestedRectangleAndLaysOutA
   ExpectRunningTimeWhole(form);
 }
 
+// Before WM_DPICHANGED Windows asks the window for its size at the new
+// density (WM_GETDPISCALEDSIZE, Windows 10 1703): the design's client area at
+// it in the frame of that density, not the whole window scaled, which left
+// the client area a pixel short.
+TEST(Screens, AskedForItsSizeAtAnotherDensityTheWindowAnswersTheDesignsClientArea) {
+  AppUnderTest app(WidestTimeStart());
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
+  HWND form = app.MainWindow();
+  using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  const auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+  ASSERT_NE(adjust, nullptr);
+  for (int dpi : {144, 96}) {
+    SCOPED_TRACE(dpi);
+    RECT outer{0, 0, Scaled(213, dpi), Scaled(164, dpi)};
+    adjust(&outer, static_cast<DWORD>(GetWindowLongA(form, GWL_STYLE)), FALSE,
+           static_cast<DWORD>(GetWindowLongA(form, GWL_EXSTYLE)), dpi);
+    // In: the size after the move, which the program may change.
+    SIZE size{1, 1};
+    void* remote = VirtualAllocEx(app.Process(), nullptr, sizeof size, MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_TRUE(WriteProcessMemory(app.Process(), remote, &size, sizeof size, nullptr));
+    EXPECT_EQ(SendMessageA(form, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(remote)), TRUE);
+    ASSERT_TRUE(ReadProcessMemory(app.Process(), remote, &size, sizeof size, nullptr));
+    VirtualFreeEx(app.Process(), remote, 0, MEM_RELEASE);
+    EXPECT_EQ(size.cx, outer.right - outer.left);
+    EXPECT_EQ(size.cy, outer.bottom - outer.top);
+  }
+}
+
+bool Inside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+         r.bottom <= area.bottom;
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+// Wine's desktop is one monitor: a monitor gone while the window hid in the
+// tray, or a resolution lowered while it is shown, leaves it where no screen
+// is; the test puts it there from outside, as those leave it.
+TEST(Screens, AWindowLeftOffTheDesktopComesBackOnItsWorkArea) {
+  AppUnderTest app(WidestTimeStart());
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
+  HWND form = app.MainWindow();
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  const UINT moveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(form); }, 5000));
+  ASSERT_TRUE(SetWindowPos(form, nullptr, work.right + 1700, 300, 0, 0, moveOnly));
+  ASSERT_TRUE(ClickTrayIcon("Destolo 2.1"));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(form); }, 5000));
+  EXPECT_TRUE(Inside(WindowRect(form), work)) << Describe(WindowRect(form));
+
+  // Shown, it hears of the display's change (WM_DISPLAYCHANGE) and of the
+  // work area's (WM_SETTINGCHANGE, SPI_SETWORKAREA).
+  const struct {
+    const char* name;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  } changes[] = {{"WM_DISPLAYCHANGE", WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600)},
+                 {"WM_SETTINGCHANGE", WM_SETTINGCHANGE, SPI_SETWORKAREA, 0}};
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_TRUE(SetWindowPos(form, nullptr, work.left - 2000, work.bottom + 900, 0, 0, moveOnly));
+    SendWithTimeout(form, change.msg, change.wParam, change.lParam);
+    EXPECT_TRUE(Inside(WindowRect(form), work)) << Describe(WindowRect(form));
+  }
+}
+
 // The pixels of the screen: Wine's desktop, seen from the test process.
 class ScreenShot {
  public:
@@ -210,9 +286,9 @@ TEST(Screens, InAHighContrastSchemeEveryCaptionIsDrawnInTheSchemesTextColour) {
   UserSetting window(kColors, "Window", REG_SZ, Sz("0 0 0"));
   UserSetting windowText(kColors, "WindowText", REG_SZ, Sz("255 255 0"));
   UserSetting grey(kColors, "GrayText", REG_SZ, Sz("63 242 63"));
-  // While high contrast is on, Windows draws the controls in the scheme's
-  // colours, not in a visual style's; Wine's own style knows nothing of it,
-  // so the prefix goes without one, as a high-contrast Windows does.
+  // From Windows 8 on, visual styles stay on in high contrast, drawn by a
+  // high-contrast theme in the scheme's colours; Wine's own theme keeps its
+  // fixed colours, so the prefix goes without one, the fair stand-in.
   UserSetting noStyle("Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", "ThemeActive",
                       REG_SZ, Sz("0"));
   AppUnderTest app(WidestTimeStart());

@@ -95,14 +95,21 @@ void ClickTrayIcon() {
   SendMessageA(tray, kTrayCallback, 1, WM_LBUTTONUP);
 }
 
-// The menu is closed as soon as it is open, choosing nothing; the item is
-// then clicked, as the menu does with the item chosen.
+// A right click as the notification area reports it to an icon of version
+// 4: the message in the low word of lParam, the pointer in wParam, and
+// WM_CONTEXTMENU after the release. The menu is closed as soon as it is
+// open, choosing nothing; the item is then clicked, as the menu does with the
+// item chosen.
 void ChooseFromTray(TMenuItem& item) {
   HWND tray = ThreadWindow("DestoloTrayIcon", false);
   UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
     if (ThreadWindow("#32768", true)) EndMenu();
   });
-  SendMessageA(tray, kTrayCallback, 1, WM_RBUTTONDOWN);
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  for (UINT message : {UINT(WM_RBUTTONDOWN), UINT(WM_RBUTTONUP), UINT(WM_CONTEXTMENU)}) {
+    SendMessageA(tray, kTrayCallback, MAKEWPARAM(pointer.x, pointer.y), MAKELPARAM(message, 1));
+  }
   KillTimer(nullptr, timer);
   item.Click();
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/unit/program_fixture.h"
 
@@ -111,6 +112,31 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, MouseOnTray,
                                   (std::get<1>(info.param) ? "OnOlderWindows" : "");
                          });
 
+// With version 4 the menu waits for the release and the WM_CONTEXTMENU that
+// follows it, as Microsoft's notification icon sample opens it: a menu
+// opened on the press met the taskbar's own, or went behind the taskbar on
+// Windows 11. Without version 4 nothing follows the buttons: the press opens it.
+class RightClickOnTray : public KeyboardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RightClickOnTray, OpensOneMenuAfterTheLastMessageOfTheClick) {
+  const bool olderWindows = GetParam();
+  if (olderWindows) sim::RefuseTrayVersion4();
+  Start();
+  std::vector<uint32_t> openedOn;
+  sim::OnMenu([&](TMenuItem&) -> TMenuItem* {
+    openedOn.push_back(sim::LastTrayMessage());
+    return nullptr;
+  });
+  ASSERT_TRUE(sim::RightClickTray());
+  EXPECT_EQ(openedOn, (std::vector<uint32_t>{olderWindows ? native::kWmRButtonDown
+                                                          : native::kWmContextMenu}));
+  EXPECT_FALSE(sim::TrayIconFocused()) << "the mouse opened it: the keyboard stays where it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, RightClickOnTray, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "OnOlderWindows" : "WithVersion4");
+});
+
 void FocusThen(sim::TrayKey key) {
   ASSERT_TRUE(sim::FocusTrayIcon());  // Win+B, then the arrow keys to the icon
   ASSERT_TRUE(sim::PressTrayKey(key));
@@ -197,6 +223,37 @@ TEST_F(KeyboardTest, TabShowsTheFocusRectangleAndTheMouseDoesNot) {
   }
 }
 
+// ---- Enter on the focused control. In a window that is no dialog Windows
+// presses no button on Enter (a dialog's loop does, IsDialogMessage): the
+// program presses the focused push button itself; a check box stays as it
+// is, as the space bar alone toggles it.
+
+void TabTo(TWinControl& control) {
+  for (int i = 0; i < 10 && sim::Focused() != &control; ++i) sim::PressKey(9);
+  ASSERT_EQ(sim::Focused(), &control);
+}
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAndLeavesACheckBoxAlone) {
+  Start();
+  for (TButton* button : {Form1->btnSuono, Form1->btnProg}) {
+    SCOPED_TRACE(button->Name());
+    const size_t dialogs = sim::FileDialogs().size();
+    ASSERT_NO_FATAL_FAILURE(TabTo(*button));
+    sim::Type("\r");
+    EXPECT_EQ(sim::FileDialogs().size(), dialogs + 1) << "its picker did not open";
+  }
+  for (TCheckBox* box : {Form1->cbAllarme, Form1->cbProg, Form1->cbArresta, Form1->cbRiavvia}) {
+    SCOPED_TRACE(box->Name());
+    ASSERT_NO_FATAL_FAILURE(TabTo(*box));
+    sim::Type("\r");
+    EXPECT_FALSE(box->Checked());
+    sim::Type(" ");
+    EXPECT_TRUE(box->Checked()) << "the space bar toggles it";
+    sim::Type(" ");
+  }
+  EXPECT_EQ(sim::FileDialogs().size(), 2u);
+}
+
 // ---- names for a screen reader, modelled after Microsoft's "Providing the
 // Name Property" (an edit is named after the label before it, here "Alarm"
 // for all three) and dynamic annotation, which replaces that name.
@@ -218,9 +275,17 @@ std::ostream& operator<<(std::ostream& os, const Names& n) {
   return os << '"' << n.clock << "\", \"" << n.hour << "\", \"" << n.minute << '"';
 }
 
-Names Spoken() {
-  return {sim::AccessibleName(*Form1->edtOrario), sim::AccessibleName(*Form1->edtOra),
-          sim::AccessibleName(*Form1->edtMinuti)};
+// Both interfaces read them: Microsoft Active Accessibility, and UI
+// Automation (Narrator) under its own identifier ("Using Direct Annotation").
+Names Spoken(sim::Reader reader) {
+  return {sim::AccessibleName(*Form1->edtOrario, reader),
+          sim::AccessibleName(*Form1->edtOra, reader),
+          sim::AccessibleName(*Form1->edtMinuti, reader)};
+}
+
+void ExpectSpoken(const Names& names) {
+  EXPECT_EQ(Spoken(sim::Reader::ActiveAccessibility), names);
+  EXPECT_EQ(Spoken(sim::Reader::UiAutomation), names) << "UI Automation";
 }
 
 TEST_F(KeyboardTest, TheThreeFieldsHaveNamesOfTheirOwnInEachLanguage) {
@@ -231,7 +296,7 @@ TEST_F(KeyboardTest, TheThreeFieldsHaveNamesOfTheirOwnInEachLanguage) {
   sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Old.ini"),
                  "[Form1]\r\nLabelTime=Uhr\r\nLabelAlarm=Wecker\r\n");
   Start();
-  EXPECT_EQ(Spoken(), (Names{"Time", "Alarm hour", "Alarm minute"}));
+  ExpectSpoken(Names{"Time", "Alarm hour", "Alarm minute"});
   EXPECT_EQ(sim::AccessibleName(*Form1->btnSuono), "Select sound") << "its own caption";
 
   for (auto [language, names] :
@@ -245,7 +310,8 @@ TEST_F(KeyboardTest, TheThreeFieldsHaveNamesOfTheirOwnInEachLanguage) {
     });
     ASSERT_TRUE(sim::RightClickTray());
     sim::RunPending();  // the switch replaces the window
-    EXPECT_EQ(Spoken(), names) << language;
+    SCOPED_TRACE(language);
+    ExpectSpoken(names);
   }
 }
 

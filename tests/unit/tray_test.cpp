@@ -348,6 +348,137 @@ TEST_F(TrayTest, SessionEndDuringTeardownReachesNoHandler) {
   }
 }
 
+// ---- back on a screen. Windows moves no window when a monitor goes or the
+// resolution or the work area shrinks, and a window moved by the program
+// onto a monitor of another density hears of it (sim.h, after the
+// MonitorFromWindow, WM_DISPLAYCHANGE and WM_GETDPISCALEDSIZE pages).
+
+struct ScreenCase {
+  const char* name;
+  std::vector<sim::Monitor> monitors;  // at the start
+  native::Point place;                 // where the user dragged the window
+  bool inTray;                         // hidden meanwhile, then shown by a click on the icon
+  std::function<void()> change;
+  native::Rect work;  // the window ends whole inside it
+  int dpi;            // laid out at it
+  bool moved = true;  // false: it stays where the user put it
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenTest : public TrayTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+int Scaled(int designed, int dpi) { return (designed * dpi + 48) / 96; }
+
+TEST_P(ScreenTest, TheWindowIsWholeOnAScreenAtItsDensity) {
+  const ScreenCase& c = GetParam();
+  sim::SetMonitors(c.monitors);
+  Start();
+  sim::DragWindow(*Form1, c.place.x, c.place.y);
+  const native::Rect placed = sim::NodeOf(*Form1)->bounds;
+  if (c.inTray) Form1->NativeCloseRequest();
+
+  c.change();
+  if (c.inTray) {
+    ASSERT_TRUE(sim::ClickTray());
+  }
+
+  ASSERT_TRUE(sim::IsVisible(*Form1));
+  const sim::Node& form = *sim::NodeOf(*Form1);
+  const native::Rect& r = form.bounds;
+  if (!c.moved) {
+    EXPECT_EQ(r, placed) << "moved although the user can see it";
+  } else {
+    EXPECT_GE(r.left, c.work.left);
+    EXPECT_GE(r.top, c.work.top);
+    EXPECT_LE(r.left + r.width, c.work.left + c.work.width);
+    EXPECT_LE(r.top + r.height, c.work.top + c.work.height);
+  }
+  EXPECT_EQ(Form1->Dpi(), c.dpi);
+  EXPECT_EQ(form.clientWidth, Scaled(213, c.dpi));
+  EXPECT_EQ(form.clientHeight, Scaled(164, c.dpi));
+  EXPECT_EQ(sim::NodeOf(*Form1->gbOpzioni)->bounds,
+            (native::Rect{0, Scaled(64, c.dpi), Scaled(213, c.dpi), Scaled(97, c.dpi)}));
+}
+
+const ScreenCase kScreenCases[] = {
+    // A laptop at 96 undocked overnight from a monitor at 144.
+    {"MonitorGoneWhileInTheTray",
+     {{1920, 1080, 96, 40}, {2560, 1440, 144, 60}},
+     {1920 + 1200, 600},
+     true,
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 40}});
+     },
+     {0, 0, 1920, 1040},
+     96},
+    {"MonitorGoneWhileShown",
+     {{1920, 1080, 96, 40}, {2560, 1440, 144, 60}},
+     {1920 + 1200, 600},
+     false,
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 40}});
+     },
+     {0, 0, 1920, 1040},
+     96},
+    {"ResolutionLoweredWhileShown",
+     {{1920, 1080, 96, 40}},
+     {1500, 800},
+     false,
+     [] {
+       sim::ChangeDisplays({{1280, 720, 96, 40}});
+     },
+     {0, 0, 1280, 680},
+     96},
+    {"TaskbarGrewOverTheWindowWhileShown",
+     {{1920, 1080, 96, 40}},
+     {800, 840},
+     false,
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 300}});
+     },
+     {0, 0, 1920, 780},
+     96},
+    {"ScaleChangedWhileInTheTray",
+     {{1920, 1080, 96, 40}},
+     {300, 200},
+     true,
+     [] { sim::SetScale(0, 144); },
+     {0, 0, 1920, 1040},
+     144},
+    // Half of it and more on the screen: where the user put it.
+    {"MostlyOnTheScreenStays",
+     {{1920, 1080, 96, 40}},
+     {1800, 200},
+     true,
+     [] {
+       sim::ChangeDisplays({{1920, 1080, 96, 40}});
+     },
+     {},
+     96,
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tray, ScreenTest, ::testing::ValuesIn(kScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The notification area draws the small icon at the density of the primary
+// monitor (SM_CXSMICON, GetSystemMetricsForDpi): 16, 20, 24 or 32 pixels.
+TEST_F(TrayTest, TheIconFollowsTheScaleOfThePrimaryMonitor) {
+  sim::SetMonitors({{1920, 1080, 96}, {1920, 1080, 96}});
+  Start();
+  EXPECT_EQ(sim::TrayIconSize(), 16);
+  sim::SetScale(0, 144);
+  EXPECT_EQ(sim::TrayIconSize(), 24);
+  Form1->NativeCloseRequest();
+  sim::SetScale(0, 120);
+  EXPECT_EQ(sim::TrayIconSize(), 20);
+  sim::SetScale(1, 192);  // another monitor: not the taskbar's
+  EXPECT_EQ(sim::TrayIconSize(), 20);
+  sim::ChangeDisplays({{3840, 2160, 192}});
+  EXPECT_EQ(sim::TrayIconSize(), 32);
+}
+
 TEST_F(TrayTest, StartedMinimisedGoesStraightToTheTray) {
   sim::SetStartedMinimized(true);
   Start();
