@@ -7,21 +7,27 @@ namespace {
 
 constexpr int kMinutesPerDay = 24 * 60;
 
+bool TextMatches(const std::string& text, int number) { return text == IntToStr(number); }
+
 bool MatchableNumber(const std::string& text, int limit, int& value) {
   try {
     value = StrToInt(text);
   } catch (const EConvertError&) {
     return false;
   }
-  return value >= 0 && value < limit && IntToStr(value) == text;
+  return value >= 0 && value < limit && TextMatches(text, value);
 }
 
 }  // namespace
 
+bool AlarmTime::IsArmedMinute(const std::string& hour, const std::string& minute,
+                              const native::SystemTime& now) {
+  return TextMatches(hour, now.hour) && TextMatches(minute, now.minute);
+}
+
 AlarmTime AlarmTime::FromTexts(const std::string& hour, const std::string& minute) {
   AlarmTime time;
-  time.matchable =
-      MatchableNumber(hour, 24, time.hour) && MatchableNumber(minute, 60, time.minute);
+  time.matchable = MatchableNumber(hour, 24, time.hour) && MatchableNumber(minute, 60, time.minute);
   return time;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/unit1.h"
 #include "platform/native.h"
+#include "platform/scope_exit.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -36,14 +37,9 @@ void TForm1::Timer1Timer(TObject*) {
 
   // Once the alarm minute has been handled, fired or not, a resume's hold
   // on the computer ends; also when the firing ends in an error.
-  struct AfterTick {
-    TForm1* form;
-    long long minute;
-    ~AfterTick() { form->EndAlarmMinuteHold(minute); }
-  } afterTick{this, thisMinute};
+  const ScopeExit afterTick([this, thisMinute] { EndAlarmMinuteHold(thisMinute); });
 
-  // Texts, compared whole: "07" never matches hour 7.
-  if (hour != AlarmHour || minute != AlarmMinute) return;
+  if (!AlarmTime::IsArmedMinute(AlarmHour, AlarmMinute, now)) return;
   if (second != "0" && !skippedSecondZero) return;
   Fire();
 }

@@ -6,7 +6,9 @@
 #include <map>
 #include <type_traits>
 
+#include "app/program_folder.h"
 #include "app/unit1.h"
+#include "platform/scope_exit.h"
 
 namespace {
 
@@ -156,7 +158,7 @@ void TForm1::LoadDesign() {
   RingingHoldTimer->SetEnabled(false);
   RingingHoldTimer->SetInterval(60 * 60 * 1000);
 
-  CoolTrayIcon1 = new TCoolTrayIcon(this, "CoolTrayIcon1");
+  CoolTrayIcon1 = new TCoolTrayIcon(this, "CoolTrayIcon1", FolderProgramTitle());
   CoolTrayIcon1->Hint = "Destolo 2.1";
   CoolTrayIcon1->PopupMenu = PopupMenu1;
   CoolTrayIcon1->SetMinimizeToTray(true);
@@ -175,10 +177,7 @@ void TForm1::BindEvents() {
   // then put the wake-up in step, even when they end in an error.
   auto thenWake = [this](void (TForm1::*method)(TObject*)) -> TNotifyEvent {
     return [this, method](TObject* sender) {
-      struct Finally {
-        TForm1* form;
-        ~Finally() { form->UpdateWakeTimer(); }
-      } wake{this};
+      const ScopeExit wake([this] { UpdateWakeTimer(); });
       (this->*method)(sender);
     };
   };

@@ -26,15 +26,24 @@ bool ProgramFolderUsable() {
   try {
     ProgramFolder();
     return true;
-  } catch (const EPathOutsideCodePage& error) {
-    Application->ShowException(error);
+  } catch (const EPathOutsideCodePage&) {
+    // No language file can be read from such a folder: in English.
+    Application->ShowException(EPathOutsideCodePage(
+        "Destolo cannot run in this folder: its path has letters that this system's code page "
+        "lacks, and Windows keeps no short name for it. Move Destolo to a folder whose path "
+        "uses only letters this code page has"));
     return false;
   }
 }
 
+std::string FolderProgramTitle() {
+  const std::string identity = ProgramFolderIdentity();
+  return identity.empty() ? "" : "Destolo " + identity;
+}
+
 bool ProgramFolderClaimed() {
   try {
-    return ClaimProgramFolder();
+    return ClaimProgramFolder(FolderProgramTitle());
   } catch (const EProgramNotAnswering&) {
     Application->ShowException(EProgramNotAnswering(StoredLanguageText(&TDialogStrings::string10)));
     return false;

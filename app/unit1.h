@@ -19,38 +19,40 @@ class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* owner);
 
-  // Components, made when the window is loaded and released with it.
-  TButton* btnSuono;
-  TButton* btnProg;
-  TCheckBox* cbAllarme;
-  TTimer* Timer1;
-  TCheckBox* cbProg;
-  TEdit* edtOrario;
-  TMediaPlayer* MediaPlayer1;
-  TOpenDialog* OpenDialog1;
-  TCoolTrayIcon* CoolTrayIcon1;
-  TPopupMenu* PopupMenu1;
-  TMenuItem* Visualizzafinestra1;
-  TMenuItem* N1;
-  TMenuItem* Esci1;
-  TMenuItem* N2;
-  TMenuItem* Attivaallarme1;
-  TMenuItem* Attivaprogramma1;
-  TEdit* edtOra;
-  TEdit* edtMinuti;
-  TCheckBox* cbArresta;
-  TCheckBox* cbRiavvia;
-  TMenuItem* AttivaArresta1;
-  TMenuItem* AttivaRiavvia1;
-  TGroupBox* gbDestolo;
-  TGroupBox* gbOpzioni;
-  TLabel* lbOrario;
-  TLabel* lbAllarme;
-  TMenuItem* N3;
-  TMenuItem* Lingua1;
-  TWakeTimer* WakeTimer1;    // wakes the computer for the alarm
-  TKeepAwake* KeepAwake1;    // keeps it awake while the alarm needs it
-  TTimer* RingingHoldTimer;  // ends that hold after an hour of ringing
+  // Components, made when the window is loaded and released with it. Their
+  // names are a contract: the language files caption them by these names,
+  // and tests and accessibility tools find their windows by them (VclName).
+  TGroupBox* gbDestolo;            // the upper group: the clock and the alarm time
+  TLabel* lbOrario;                // "Time", above the clock display
+  TEdit* edtOrario;                // the clock display, read-only: h:m:s without leading zeros
+  TLabel* lbAllarme;               // "Alarm", above the two alarm fields
+  TEdit* edtOra;                   // the alarm's hour field
+  TEdit* edtMinuti;                // the alarm's minute field
+  TGroupBox* gbOpzioni;            // the lower group: the options
+  TButton* btnSuono;               // "Select sound": picks the alarm sound
+  TButton* btnProg;                // "Select program": picks the program to launch
+  TCheckBox* cbAllarme;            // arms the sound
+  TCheckBox* cbProg;               // arms the launch
+  TCheckBox* cbArresta;            // arms the shutdown
+  TCheckBox* cbRiavvia;            // arms the restart
+  TTimer* Timer1;                  // the clock's tick, once a second
+  TMediaPlayer* MediaPlayer1;      // plays the alarm sound, again and again
+  TOpenDialog* OpenDialog1;        // the file dialog of both pickers
+  TCoolTrayIcon* CoolTrayIcon1;    // the icon in the notification area
+  TPopupMenu* PopupMenu1;          // the tray icon's menu, top to bottom:
+  TMenuItem* Visualizzafinestra1;  //   "Show window", the default item
+  TMenuItem* Lingua1;              //   "Language", a submenu of the files in Lang
+  TMenuItem* N2;                   //   a separator
+  TMenuItem* Attivaallarme1;       //   arms the sound, as cbAllarme
+  TMenuItem* Attivaprogramma1;     //   arms the launch, as cbProg
+  TMenuItem* N3;                   //   a separator
+  TMenuItem* AttivaArresta1;       //   arms the shutdown, as cbArresta
+  TMenuItem* AttivaRiavvia1;       //   arms the restart, as cbRiavvia
+  TMenuItem* N1;                   //   a separator
+  TMenuItem* Esci1;                //   "Exit", the one way to end the program
+  TWakeTimer* WakeTimer1;          // wakes the computer for the alarm
+  TKeepAwake* KeepAwake1;          // keeps it awake while the alarm needs it
+  TTimer* RingingHoldTimer;        // ends that hold after an hour of ringing
 
   // Start-up, tray, hiding and exit (app/).
   void FormCreate(TObject* Sender);
@@ -68,6 +70,7 @@ class TForm1 : public TForm {
   void UpdateWakeTimer();
   bool IsWindowsNT();
   void MediaPlayer1Notify(TObject* Sender);
+  // Both alarm fields share the edtOra handlers but edtOraChange.
   void edtOraKeyPress(TObject* Sender, char& Key);
   void edtOraKeyDown(TObject* Sender, uint16_t& Key);
   void edtOraChange(TObject* Sender);
@@ -85,7 +88,7 @@ class TForm1 : public TForm {
   void btnSuonoClick(TObject* Sender);
   void btnProgClick(TObject* Sender);
 
-  // Languages (lang/).
+  // Languages (lang/). Traduci ("translate") applies a language file.
   void Traduci(const std::string& languageFile, const std::string& programFolder);
   void ChangeLang(TObject* Sender);
 

@@ -21,10 +21,7 @@ bool TOpenDialog::Execute() {
   if (!chosen) return false;
   std::string fileName;
   if (!AnsiPath(args.fileName, fileName)) {
-    throw EPathOutsideCodePage(
-        "Destolo cannot use this file: its path has letters that this system's code page lacks, "
-        "and Windows keeps no short name for it. Choose a file in a folder whose path uses only "
-        "letters this code page has");
+    throw EPathOutsideCodePage("The chosen file has no name in the code page");
   }
   FileName = fileName;
   FilterIndex = args.filterIndex;

@@ -38,6 +38,15 @@ long long Overlap(const native::Rect& a, const native::Rect& b) {
 
 int TForm::Scaled(int designed) const { return ScaledAt(designed, dpi_); }
 
+namespace {
+// Designed pixels, at 96 per inch, that a caption needs beside its text: a
+// push button's edges and their padding; a check box's box and the gap
+// after it. And the gap a widened control keeps from the next on its line.
+constexpr int kButtonEdges = 8;
+constexpr int kCheckBoxMark = 18;
+constexpr int kGapToNext = 4;
+}  // namespace
+
 void TForm::Place(TControl& control) {
   const native::WindowSpec& spec = control.Spec();
   native::Handle window = control.Handle();
@@ -51,10 +60,10 @@ void TForm::Place(TControl& control) {
       bounds.width = std::max(bounds.width, native::TextWidth(window, control.Caption()));
       break;
     case native::Kind::Button:  // the caption within the button's edges
-      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(8));
+      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(kButtonEdges));
       break;
     case native::Kind::CheckBox:  // the caption beside the box
-      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(18));
+      Widen(control, bounds, native::TextWidth(window, control.Caption()) + Scaled(kCheckBoxMark));
       break;
     case native::Kind::Edit:
       if (!spec.fitText.empty()) {
@@ -83,7 +92,7 @@ void TForm::Widen(TControl& control, native::Rect& bounds, int needed) {
       right = std::min(right, o.left);
     }
   }
-  const int widest = Scaled(right - 4) - bounds.left;
+  const int widest = Scaled(right - kGapToNext) - bounds.left;
   bounds.width = std::max(bounds.width, std::min(needed, widest));
 }
 

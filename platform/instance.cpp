@@ -19,22 +19,21 @@ std::string Hex(uint64_t value, int digits) {
 // Without an answer a second program would fire every alarm twice, and none
 // at all would leave the user wondering: so say it.
 [[noreturn]] void NotAnswering() {
-  throw EProgramNotAnswering("Destolo is already running from this folder, but it does not answer");
+  throw EProgramNotAnswering("The folder's running program does not answer");
 }
 }  // namespace
 
-std::string FolderProgramTitle() {
+std::string ProgramFolderIdentity() {
   native::FolderIdentity folder{};
   // The program's path is Unicode: cut as such, not as code-page text, whose
   // lead bytes would swallow a separator after letters outside ASCII.
   if (!native::IdentifyFolder(ExtractUnicodeFilePath(native::ProgramPath()), folder)) return "";
   // Short and of one length, whatever the folder's path.
-  return "Destolo " + Hex(folder.volumeSerial, 16) + "-" + Hex(folder.fileIdHigh, 16) +
+  return Hex(folder.volumeSerial, 16) + "-" + Hex(folder.fileIdHigh, 16) +
          Hex(folder.fileIdLow, 16);
 }
 
-bool ClaimProgramFolder() {
-  const std::string title = FolderProgramTitle();
+bool ClaimProgramFolder(const std::string& title) {
   if (title.empty()) return true;  // better two programs than none
   // "Local" is the user's session, whose desktop the running program's window is on.
   const std::string mutex = "Local\\" + title;

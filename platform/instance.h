@@ -9,9 +9,11 @@
 // program of the folder runs: it has been asked to show its window, and this
 // process is to end before it shows, adds or writes anything. Raises
 // EProgramNotAnswering when that program runs but cannot be reached.
-bool ClaimProgramFolder();
+// title names the folder's program (see ProgramFolderIdentity): its mutex,
+// in the user's session, and the title of its tray icon's window, by which
+// another start finds it. An empty title claims nothing.
+bool ClaimProgramFolder(const std::string& title);
 
-// The folder's program's name, from the folder's identity: the title of its
-// tray icon's window, by which another start finds it. Empty when the folder
-// cannot be opened; then nothing claims it.
-std::string FolderProgramTitle();
+// The program folder's identity as a text of one length, the same by
+// whatever path the folder is reached; empty when it cannot be opened.
+std::string ProgramFolderIdentity();

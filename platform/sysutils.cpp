@@ -89,10 +89,7 @@ std::string ProgramFolder() {
   if (!folderPath.empty() && !driveRoot) folderPath.pop_back();  // a root keeps its separator
   std::string folder;
   if (!AnsiPath(Utf8(folderPath), folder)) {
-    throw EPathOutsideCodePage(
-        "Destolo cannot run in this folder: its path has letters that this system's code page "
-        "lacks, and Windows keeps no short name for it. Move Destolo to a folder whose path "
-        "uses only letters this code page has");
+    throw EPathOutsideCodePage("The program's folder has no name in the code page");
   }
   return IncludeTrailingBackslash(folder);
 }

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/forms.h"
-#include "platform/instance.h"
 #include "platform/menus.h"
 #include "platform/timer.h"
 
@@ -11,9 +10,9 @@ namespace {
 constexpr unsigned kRetryInterval = 2000;
 }  // namespace
 
-TCoolTrayIcon::TCoolTrayIcon(TComponent* owner, std::string name)
+TCoolTrayIcon::TCoolTrayIcon(TComponent* owner, std::string name, const std::string& windowTitle)
     : TComponent(owner, std::move(name)),
-      window_(native::TrayCreate(*this, FolderProgramTitle())),
+      window_(native::TrayCreate(*this, windowTitle)),
       retry_(new TTimer(this, "")) {
   retry_->SetEnabled(false);
   retry_->SetInterval(kRetryInterval);

@@ -13,7 +13,9 @@ class TTimer;
 
 class TCoolTrayIcon : public TComponent {
  public:
-  TCoolTrayIcon(TComponent* owner, std::string name);
+  // windowTitle: of the icon's own hidden window, by which another start of
+  // the program finds it.
+  TCoolTrayIcon(TComponent* owner, std::string name, const std::string& windowTitle = "");
   ~TCoolTrayIcon() override;  // removes the icon
 
   std::string Hint;

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Takes the README's pictures of the main window under Wine from the built exe:
+# Takes the pictures in docs/ of the main window under Wine from the built exe:
 #   scripts/screenshots.sh [Destolo.exe]    (default: build/win64/Destolo.exe)
 # - docs/destolo-<language>.png, one per shipped language (ASCII names:
 #   english, italiano, deutsch, francais, espanol), at 96 pixels per inch;
@@ -59,7 +59,7 @@ shoot() {
     local language=$1 dpi=$2 picture=$3 folder=$work/$1-$2-${4:-default}
     mkdir -p "$folder"
     cp "$exe" "$folder/Destolo.exe"
-    cp -r "$root/Lang" "$folder/Lang"
+    cp -r "$root/package/Lang" "$folder/Lang"
     # The options file is ANSI (Windows-1252), like the language files.
     printf '[Destolo]\r\nLanguage=%s\r\nSound file=C:\\alarm.wav\r\nSoftware file=C:\\program.exe\r\n' \
         "$(printf %s "$language" | iconv -f UTF-8 -t CP1252)" >"$folder/opzioni.ini"

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Installs what is missing, builds the three builds and runs every test:
+# Installs what is missing, builds the four builds and runs every test:
 #   host  - the program on the simulated backend, with the unit tests;
 #   host-sanitize - the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   win32 - the 32-bit exe: built warning-free, its imports checked;

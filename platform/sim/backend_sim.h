@@ -1,7 +1,7 @@
 // The headless backend's shared state, the world, and what several of its
 // files need. Windows are plain nodes, time is virtual, and the user is a
 // script. Each file beside this one is the simulated half of a platform
-// component; the README's Architecture section maps them.
+// component; docs/architecture.md maps them.
 #pragma once
 #include <deque>
 #include <filesystem>

@@ -18,9 +18,7 @@
 #include <vector>
 
 #include "platform/win32/backend_win32.h"
-#ifdef DESTOLO_TRACE
 #include "platform/win32/trace.h"
-#endif
 
 using namespace native::win32;
 
@@ -82,16 +80,14 @@ void Annotate(HWND hwnd, const std::string& name) {
       result = services->SetHwndPropStr(hwnd, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                         property.id, wide.data());
     }
-#ifdef DESTOLO_TRACE
-    char control[64] = "";
-    if (auto atom = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "VclName"))) {
-      GlobalGetAtomNameA(static_cast<ATOM>(atom), control, sizeof control);
+    if constexpr (trace::kOn) {
+      char control[64] = "";
+      if (auto atom = reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "VclName"))) {
+        GlobalGetAtomNameA(static_cast<ATOM>(atom), control, sizeof control);
+      }
+      trace::Line("AccessibleName %s %s \"%s\" 0x%08lX", control, property.name, name.c_str(),
+                  static_cast<unsigned long>(result));
     }
-    char code[16];
-    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(result));
-    trace::Line(std::string("AccessibleName ") + control + " " + property.name + " \"" + name +
-                "\" " + code);
-#endif
   }
 }
 

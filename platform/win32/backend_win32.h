@@ -1,6 +1,6 @@
 // The Windows backend's shared state, in one struct, and the few helpers that
 // several of its files need. Each file beside this one is the Windows half of
-// a platform component; the README's Architecture section maps them.
+// a platform component; docs/architecture.md maps them.
 #pragma once
 #include <windows.h>
 

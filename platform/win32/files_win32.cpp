@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "platform/win32/backend_win32.h"
-#ifdef DESTOLO_TRACE
 #include "platform/win32/trace.h"
-#endif
 
 using namespace native::win32;
 
@@ -175,11 +173,7 @@ bool IdentifyFolder(const Utf8& path, FolderIdentity& identity) {
   const bool byFileId = FileIdOf(folder, identity);
   const bool known = byFileId || FileIndexOf(folder, identity);
   CloseHandle(folder);
-#ifdef DESTOLO_TRACE
-  trace::Line(std::string("IdentifyFolder ") + (byFileId ? "FileIdInfo"
-                                                : known  ? "FileIndex"
-                                                         : "failed"));
-#endif
+  trace::Line("IdentifyFolder %s", byFileId ? "FileIdInfo" : known ? "FileIndex" : "failed");
   return known;
 }
 

@@ -9,9 +9,7 @@
 #include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/win32/backend_win32.h"
-#ifdef DESTOLO_TRACE
 #include "platform/win32/trace.h"
-#endif
 
 using namespace native::win32;
 
@@ -106,14 +104,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SETFOCUS: form->NativeFocused(); return 0;
-#ifdef DESTOLO_TRACE
-    case WM_CHANGEUISTATE: {
-      char line[64];
-      wsprintfA(line, "WM_CHANGEUISTATE action=%u flags=0x%X", LOWORD(wParam), HIWORD(wParam));
-      trace::Line(line);
+    case WM_CHANGEUISTATE:
+      trace::Line("WM_CHANGEUISTATE action=%u flags=0x%X", LOWORD(wParam), HIWORD(wParam));
       break;
-    }
-#endif
     case WM_CLOSE: form->NativeCloseRequest(); return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -363,11 +356,7 @@ void ShowMessageBox(Handle owner, const std::string& text, const std::string& ti
   // no taskbar button: only a top-most box is seen for sure.
   const UINT flags =
       MB_OK | (error ? MB_ICONERROR : 0) | (topmost ? MB_TOPMOST | MB_SETFOREGROUND : 0);
-#ifdef DESTOLO_TRACE
-  char line[64];
-  wsprintfA(line, "MessageBox flags=0x%X", flags);
-  trace::Line(line);
-#endif
+  trace::Line("MessageBox flags=0x%X", flags);
   MessageBoxA(static_cast<HWND>(owner), text.c_str(), title.c_str(), flags);
 }
 
@@ -399,11 +388,7 @@ void RunDeferred() {
 
 }  // namespace
 
-void NoteStartUp([[maybe_unused]] const char* phase) {
-#ifdef DESTOLO_TRACE
-  trace::Line(std::string("StartUp ") + phase);
-#endif
-}
+void NoteStartUp([[maybe_unused]] const char* phase) { trace::Line("StartUp %s", phase); }
 
 void RunMessageLoop() {
   MSG msg;

@@ -78,7 +78,7 @@ uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
   MCI_PLAY_PARMS play{};
   play.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   return SendCommand(deviceId, MCI_PLAY, notify ? MCI_NOTIFY : 0,
-                         reinterpret_cast<DWORD_PTR>(&play));
+                     reinterpret_cast<DWORD_PTR>(&play));
 }
 
 uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_t& value) {
@@ -86,7 +86,7 @@ uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_
   status.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   status.dwItem = item == MciItem::Position ? MCI_STATUS_POSITION : MCI_STATUS_LENGTH;
   MCIERROR error = SendCommand(deviceId, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
-                                   reinterpret_cast<DWORD_PTR>(&status));
+                               reinterpret_cast<DWORD_PTR>(&status));
   value = static_cast<uint32_t>(status.dwReturn);
   return error;
 }

@@ -5,9 +5,7 @@
 #include <cstddef>
 
 #include "platform/win32/backend_win32.h"
-#ifdef DESTOLO_TRACE
 #include "platform/win32/trace.h"
-#endif
 
 namespace native {
 
@@ -43,20 +41,16 @@ void WakeTimerSet(Handle timer, const SystemTime& now, int minutesAhead) {
   // With a power plan that allows no wake timers Windows still sets it, and
   // says so; the alarm then fires when the computer is next awake, as before.
   SetWaitableTimer(timer, &when, 0, nullptr, nullptr, TRUE);
-#ifdef DESTOLO_TRACE
-  SYSTEMTIME shown;  // the due time as set, back in local time
-  SystemTimeToTzSpecificLocalTime(nullptr, &utc, &shown);
-  char text[64];
-  wsprintfA(text, "SetWaitableTimer %04u-%02u-%02u %02u:%02u:%02u", shown.wYear, shown.wMonth,
-            shown.wDay, shown.wHour, shown.wMinute, shown.wSecond);
-  trace::Line(text);
-#endif
+  if constexpr (trace::kOn) {
+    SYSTEMTIME shown;  // the due time as set, back in local time
+    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &shown);
+    trace::Line("SetWaitableTimer %04u-%02u-%02u %02u:%02u:%02u", shown.wYear, shown.wMonth,
+                shown.wDay, shown.wHour, shown.wMinute, shown.wSecond);
+  }
 }
 
 void WakeTimerCancel(Handle timer) {
-#ifdef DESTOLO_TRACE
   trace::Line("CancelWaitableTimer");
-#endif
   if (timer) CancelWaitableTimer(timer);
 }
 
@@ -70,11 +64,7 @@ static_assert(kSystemRequired == ES_SYSTEM_REQUIRED && kDisplayRequired == ES_DI
               kContinuous == ES_CONTINUOUS);
 
 void SetExecutionState(uint32_t flags) {
-#ifdef DESTOLO_TRACE
-  char line[64];
-  wsprintfA(line, "SetThreadExecutionState 0x%08X", flags);
-  trace::Line(line);
-#endif
+  trace::Line("SetThreadExecutionState 0x%08X", flags);
   SetThreadExecutionState(flags);
 }
 
@@ -119,11 +109,7 @@ void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle
 
 uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
   const uint32_t error = ::ExitWindowsEx(flags, reason) ? 0 : GetLastError();
-#ifdef DESTOLO_TRACE
-  char line[96];
-  wsprintfA(line, "ExitWindowsEx flags=0x%X reason=0x%08X error=%u", flags, reason, error);
-  trace::Line(line);
-#endif
+  trace::Line("ExitWindowsEx flags=0x%X reason=0x%08X error=%u", flags, reason, error);
   return error;
 }
 

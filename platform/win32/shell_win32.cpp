@@ -7,9 +7,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/backend_win32.h"
-#ifdef DESTOLO_TRACE
 #include "platform/win32/trace.h"
-#endif
 
 using namespace native::win32;
 
@@ -81,11 +79,7 @@ namespace win32 {
 
 void LaunchAnswered(LPARAM answer) {
   auto* job = reinterpret_cast<LaunchJob*>(answer);
-#ifdef DESTOLO_TRACE
-  char line[64];
-  wsprintfA(line, "ShellExecuteEx answered error=%lu", static_cast<unsigned long>(job->error));
-  trace::Line(line);
-#endif
+  trace::Line("ShellExecuteEx answered error=%lu", static_cast<unsigned long>(job->error));
   const auto done = std::move(job->done);
   const uint32_t error = job->error;
   delete job;
@@ -97,9 +91,8 @@ void LaunchAnswered(LPARAM answer) {
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                  const char* parameters, const std::string& directory, int showCommand,
                  std::function<void(uint32_t error)> done) {
-#ifdef DESTOLO_TRACE
-  trace::Line("ShellExecute " + file);  // the benchmark's "asks Windows to start the program"
-#endif
+  // The benchmark's "asks Windows to start the program".
+  trace::Line("ShellExecute %s", file.c_str());
   auto* job = new LaunchJob{static_cast<HWND>(owner),
                             verb,
                             file,

@@ -32,8 +32,8 @@ namespace win32 {
 
 HWND MakeUtility() {
   Register(kUtilityClass, UtilityProc);
-  return CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         state.instance, nullptr);
+  return CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, state.instance,
+                         nullptr);
 }
 
 }  // namespace win32

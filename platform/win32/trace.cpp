@@ -18,7 +18,7 @@ std::wstring TracePath() {
 
 }  // namespace
 
-void Line(const std::string& text) {
+void Write(const char* text) {
   FILETIME utc, local;
   GetSystemTimePreciseAsFileTime(&utc);
   FileTimeToLocalFileTime(&utc, &local);
@@ -29,7 +29,7 @@ void Line(const std::string& text) {
   static const std::wstring path = TracePath();
   if (FILE* out = _wfopen(path.c_str(), L"a")) {
     std::fprintf(out, "%02u:%02u:%02u.%06u %s\n", time.wHour, time.wMinute, time.wSecond,
-                 microseconds, text.c_str());
+                 microseconds, text);
     std::fclose(out);
   }
 }

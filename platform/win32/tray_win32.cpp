@@ -9,9 +9,7 @@
 #include "platform/menus.h"
 #include "platform/tray.h"
 #include "platform/win32/backend_win32.h"
-#ifdef DESTOLO_TRACE
 #include "platform/win32/trace.h"
-#endif
 
 using namespace native::win32;
 
@@ -93,15 +91,10 @@ void LetThrough(HWND hwnd, UINT message, const char* name) {
   } else if (forProcess) {
     done = forProcess(message, kAllowForProcess);
   }
-#ifdef DESTOLO_TRACE
   const char* call = forWindow    ? "ChangeWindowMessageFilterEx"
                      : forProcess ? "ChangeWindowMessageFilter"
                                   : "no message filter";
-  trace::Line(std::string(call) + " " + name + (done ? " allowed" : " not allowed"));
-#else
-  (void)name;
-  (void)done;
-#endif
+  trace::Line("%s %s %s", call, name, done ? "allowed" : "not allowed");
 }
 
 }  // namespace
@@ -129,9 +122,7 @@ NOTIFYICONDATAA IconData(HWND hwnd) {
 
 // The test build notes the calls that Wine's notification area cannot show.
 void Trace([[maybe_unused]] const char* call, [[maybe_unused]] BOOL ok) {
-#ifdef DESTOLO_TRACE
-  trace::Line(std::string("Shell_NotifyIcon ") + call + (ok ? " ok" : " failed"));
-#endif
+  trace::Line("Shell_NotifyIcon %s %s", call, ok ? "ok" : "failed");
 }
 }  // namespace
 
@@ -147,9 +138,7 @@ bool TrayShow(Handle tray, const std::string& hint) {
   lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
   const bool modified = Shell_NotifyIconA(NIM_MODIFY, &data);
   if (!modified && !Shell_NotifyIconA(NIM_ADD, &data)) return false;
-#ifdef DESTOLO_TRACE
-  if (size != window.iconSize) trace::Line("Shell_NotifyIcon image " + std::to_string(size));
-#endif
+  if (size != window.iconSize) trace::Line("Shell_NotifyIcon image %d", size);
   window.iconSize = size;
   if (modified) return true;
   // Without a version the notification area reports the keyboard as the
@@ -212,9 +201,7 @@ TMenuItem* ShowTrayMenu(Handle tray, TMenuItem& items, const Point* at) {
   } else {
     GetCursorPos(&where);
   }
-#ifdef DESTOLO_TRACE
-  trace::Line("TrackPopupMenu " + std::to_string(where.x) + "," + std::to_string(where.y));
-#endif
+  trace::Line("TrackPopupMenu %ld,%ld", where.x, where.y);
   SetForegroundWindow(hwnd);  // so that a click elsewhere closes the menu
   UINT id =
       ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, where.x, where.y, 0, hwnd, nullptr);
