@@ -59,14 +59,18 @@ scripts/wine-run "$win64/bench/bench_driver.exe" $quick \
 
 kb() { echo $(( ($(stat -c %s "$1") + 512) / 1024 )); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-size_row() {  # size_row LABEL DIR [target]
-    local ours tray bare same
+size_row() {  # size_row LABEL DIR [LIMIT]: Destolo's exe under LIMIT bytes, its target
+    local ours tray bare same target=- bytes
+    if [ -n "${3:-}" ]; then
+        bytes=$(stat -c %s "$builds/$2/Destolo.exe")
+        target="Destolo < $(( $3 / 1024 )) KB ($3 bytes): $([ "$bytes" -lt "$3" ] && echo met || echo missed), $bytes bytes"
+    fi
     ours=$(kb "$builds/$2/Destolo.exe")
     tray=$(kb "$builds/$2/bench/tray_clock.exe")
     bare=$(kb "$builds/$2/bench/baseline.exe")
     same=$(kb "$builds/$2/bench/same_window.exe")
     echo "| exe size, $1 | $ours KB | $tray KB | $(ratio "$ours" "$tray") | $bare KB |" \
-        "$(ratio "$ours" "$bare") | $same KB | $(ratio "$ours" "$same") | ${3:--} |"
+        "$(ratio "$ours" "$bare") | $same KB | $(ratio "$ours" "$same") | $target |"
 }
 
 mode=full
@@ -81,6 +85,6 @@ echo "| measure | Destolo | tray clock | Destolo / tray clock | bare window | De
     "| same window made bare | Destolo / same window | target |"
 echo "|---|---|---|---|---|---|---|---|---|"
 tr -d '\r' <"$out/wine.md"
-size_row "32-bit" win32 "Destolo < 400 KB"
+size_row "32-bit" win32 409600
 size_row "64-bit" win64
 echo "| one tick that does not fire, host build (Google Benchmark, CPU time) | $tick_ns ns | - | - | - | - | - | - | - |"
