@@ -3,8 +3,8 @@
 // baselines (the smallest tray clock, the bare window, and at start-up the
 // same window made bare) through the end-to-end driver, measures them from
 // outside and prints the rows of the results table (markdown) on stdout;
-// progress goes to stderr. Nothing here judges timings: a failure means the
-// benchmark itself broke.
+// progress goes to stderr. The start-up rows say whether their target is
+// met; a failure means the benchmark itself broke.
 #pragma once
 
 #include <windows.h>

@@ -7,7 +7,8 @@
 # table.
 #   bench/run.sh           full run, about 6 minutes
 #   bench/run.sh --quick   short run (under two minutes) that shows it all works
-# Timings are reported, never judged: it fails only if a measurement breaks.
+# The start-up and size rows say whether their target is met; it fails only
+# if a measurement breaks.
 # DESTOLO_BUILD_DIR (default "build") holds the three builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
