@@ -1,9 +1,10 @@
 // What the benchmark's measurements share. The benchmark is a Windows
-// program that bench/run.sh runs under Wine: it starts Destolo and the two
-// baselines (the smallest tray clock, the bare window) through the
-// end-to-end driver, measures them from outside and prints the rows of the
-// results table (markdown) on stdout; progress goes to stderr. Nothing here
-// judges timings: a failure means the benchmark itself broke.
+// program that bench/run.sh runs under Wine: it starts Destolo and its
+// baselines (the smallest tray clock, the bare window, and at start-up the
+// same window made bare) through the end-to-end driver, measures them from
+// outside and prints the rows of the results table (markdown) on stdout;
+// progress goes to stderr. The start-up rows say whether their target is
+// met; a failure means the benchmark itself broke.
 #pragma once
 
 #include <windows.h>
@@ -21,8 +22,10 @@ struct Settings {
   // ShellExecute calls in a trace file. The 32-bit exes run under 32-bit
   // Wine through qemu-user: only their start-up and memory are measured,
   // and qemu's emulation is in all.
-  std::string destolo, traced, trayClock, bare;
-  std::string destolo32, trayClock32, bare32;
+  // sameWindow is Destolo's window made bare (bench/same_window.cpp), timed at
+  // start-up only.
+  std::string destolo, traced, trayClock, bare, sameWindow;
+  std::string destolo32, trayClock32, bare32, sameWindow32;
   std::string helper;     // what an alarm launches: tests/e2e/alarm_helper.cpp
   long clockTicks = 100;  // the unit of /proc/<pid>/stat times
   // The lengths of the measurements; the quick mode shortens them all.
@@ -59,6 +62,8 @@ e2e::AppUnderTest::Options DestoloStart(const std::string& exe, const std::strin
 // The three programs the table compares, in the order of its columns
 // (Destolo, the tray clock, the bare window): the 64-bit exes or the 32-bit ones.
 std::vector<e2e::AppUnderTest::Options> Contenders(const Settings& s, bool exes32);
+// A start of Destolo's window made bare, the 64-bit exe or the 32-bit one.
+e2e::AppUnderTest::Options SameWindowStart(const Settings& s, bool exes32);
 // What the rows of the 32-bit exes add to their measure.
 extern const char* const kExes32;
 
@@ -87,7 +92,12 @@ double Percentile95(std::vector<double> v);  // nearest rank
 std::string Fixed(double value, int decimals);
 
 // One row of the table: the measure; Destolo; the tray clock and Destolo's
-// ratio to it; the bare window and Destolo's ratio to it; the target.
+// ratio to it; the bare window and Destolo's ratio to it; the same window
+// made bare and Destolo's ratio to it; the target.
+void Row(const std::string& measure, const std::string& ours, const std::string& tray,
+         const std::string& trayRatio, const std::string& bare, const std::string& bareRatio,
+         const std::string& same, const std::string& sameRatio, const std::string& target);
+// The same without the same window made bare.
 void Row(const std::string& measure, const std::string& ours, const std::string& tray,
          const std::string& trayRatio, const std::string& bare, const std::string& bareRatio,
          const std::string& target);
@@ -96,6 +106,10 @@ void Row(const std::string& measure, const std::string& ours, const std::string&
 // A row of one number per program, with Destolo's ratios to both baselines.
 void Row(const std::string& measure, double ours, double tray, double bare, int decimals,
          const std::string& unit, const std::string& target);
+// The same with the same window made bare; a negative same: none.
+void Row(const std::string& measure, double ours, double tray, double bare, double same,
+         int decimals, const std::string& unit, const std::string& target);
+std::string Ratio(double ours, double base);  // two decimals; "-" without a base
 
 void Progress(const std::string& text);  // a line on stderr
 

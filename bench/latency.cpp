@@ -163,7 +163,7 @@ void OwnShare(const Settings& s) {
   Row("Destolo's own share: 0:0:00.000 to its ShellExecute call, traced inside the test build: min "
       "/ median / p95 / max (" +
           std::to_string(alarms.latencies.size()) + " alarms)",
-      alarms.Cell(1), "median <= 10 ms");
+      alarms.Cell(1), "median < 5 ms");
 }
 
 // The launcher's side of HelperStartCost, run on a faked clock: starts the

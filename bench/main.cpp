@@ -1,8 +1,8 @@
 // The Wine side of the benchmark (bench/run.sh runs it):
 //
 //   bench_driver.exe [--quick] --destolo=EXE --traced=EXE --tray-clock=EXE --bare=EXE
-//                    --destolo32=EXE --tray-clock32=EXE --bare32=EXE --helper=EXE
-//                    --clock-ticks=CLK_TCK
+//                    --same-window=EXE --destolo32=EXE --tray-clock32=EXE --bare32=EXE
+//                    --same-window32=EXE --helper=EXE --clock-ticks=CLK_TCK
 //
 // The exes are Linux paths (bench.h says what each is); CLK_TCK is the unit of
 // /proc/<pid>/stat times. "bench_driver.exe --launch=HELPER" is the
@@ -22,14 +22,21 @@ namespace {
 
 const char kUsage[] =
     "usage: bench_driver.exe [--quick] --destolo=EXE --traced=EXE --tray-clock=EXE --bare=EXE "
-    "--destolo32=EXE --tray-clock32=EXE --bare32=EXE --helper=EXE --clock-ticks=CLK_TCK\n";
+    "--same-window=EXE --destolo32=EXE --tray-clock32=EXE --bare32=EXE --same-window32=EXE "
+    "--helper=EXE --clock-ticks=CLK_TCK\n";
 
 // Fills s from the flags; false if one is unknown or an exe is missing.
 bool ReadFlags(int argc, char** argv, bench::Settings& s) {
-  const std::pair<const char*, std::string*> exes[] = {
-      {"destolo", &s.destolo}, {"traced", &s.traced},       {"tray-clock", &s.trayClock},
-      {"bare", &s.bare},       {"destolo32", &s.destolo32}, {"tray-clock32", &s.trayClock32},
-      {"bare32", &s.bare32},   {"helper", &s.helper}};
+  const std::pair<const char*, std::string*> exes[] = {{"destolo", &s.destolo},
+                                                       {"traced", &s.traced},
+                                                       {"tray-clock", &s.trayClock},
+                                                       {"bare", &s.bare},
+                                                       {"same-window", &s.sameWindow},
+                                                       {"destolo32", &s.destolo32},
+                                                       {"tray-clock32", &s.trayClock32},
+                                                       {"bare32", &s.bare32},
+                                                       {"same-window32", &s.sameWindow32},
+                                                       {"helper", &s.helper}};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--quick") {

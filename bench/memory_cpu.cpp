@@ -109,7 +109,7 @@ void MemoryAndCpu(const Settings& s) {
   MemoryRows(s, status32, true);
   Row("CPU over " + std::to_string(s.cpuSeconds) + " s idle (utime + stime, " +
           Fixed(1000.0 / double(s.clockTicks), 0) + " ms steps)",
-      cpu[0], cpu[1], cpu[2], 2, " s", "same as the tray clock");
+      cpu[0], cpu[1], cpu[2], 2, " s", "ratio to the tray clock <= 1.5");
 
   // The same with the pointer resting on each window in turn: on Destolo's
   // clock display, on the middle of each baseline's window.
@@ -147,7 +147,7 @@ void MemoryAndCpu(const Settings& s) {
   for (const std::string& text : running.Status())
     hiddenMb.push_back(double(StatusField(text, "VmRSS")) / 1024);
   Row("CPU over " + std::to_string(s.cpuSeconds) + " s idle, hidden in the tray", hidden[0],
-      hidden[1], hidden[2], 2, " s", "same as the tray clock");
+      hidden[1], hidden[2], 2, " s", "no more than the tray clock");
   Row("steady resident memory (VmRSS), hidden in the tray", hiddenMb[0], hiddenMb[1],
       hiddenMb[2], 1, " MB", "ratio to the tray clock <= 1.05");
 }

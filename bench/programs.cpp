@@ -29,6 +29,10 @@ std::vector<e2e::AppUnderTest::Options> Contenders(const Settings& s, bool exes3
           ShownStart(exes32 ? s.bare32 : s.bare, "BaselineWindow")};
 }
 
+e2e::AppUnderTest::Options SameWindowStart(const Settings& s, bool exes32) {
+  return ShownStart(exes32 ? s.sameWindow32 : s.sameWindow, "TForm1");  // the design's class
+}
+
 void MovePointer(POINT at) {
   SetCursorPos(at.x + 1, at.y);
   INPUT move = {};

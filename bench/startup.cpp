@@ -1,6 +1,6 @@
 // Start-up: from just before the process is created to a visible main
-// window, starts of the three programs taking turns; the first start of each
-// is a warm-up.
+// window, starts of Destolo, its two baselines and its window made bare
+// taking turns; the first start of each is a warm-up.
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
@@ -72,7 +72,8 @@ void StartUpPhases(const Settings& s) {
 void StartUp(const Settings& s, bool exes32) {
   Progress(std::string("start-up") + (exes32 ? kExes32 : "") + ", " + std::to_string(s.starts) +
            " starts of each");
-  const std::vector<e2e::AppUnderTest::Options> programs = Contenders(s, exes32);
+  std::vector<e2e::AppUnderTest::Options> programs = Contenders(s, exes32);
+  programs.push_back(SameWindowStart(s, exes32));
   ParkPointer();
   std::vector<std::vector<double>> times(programs.size());
   for (int i = 0; i <= s.starts; ++i) {
@@ -81,10 +82,13 @@ void StartUp(const Settings& s, bool exes32) {
       if (i) times[p].push_back(ms);
     }
   }
+  // The floor for this window is the same window made bare: what the program
+  // adds to it is what the target bounds.
+  const double ours = Median(times[0]), same = Median(times[3]);
   Row("start-up to a visible window" + std::string(exes32 ? kExes32 : "") + ", median of " +
           std::to_string(s.starts),
-      Median(times[0]), Median(times[1]), Median(times[2]), 0, " ms",
-      exes32 ? "-" : "ratio to the tray clock <= 1.10");
+      ours, Median(times[1]), Median(times[2]), same, 0, " ms",
+      std::string("ratio to the same window <= 1.05: ") + (ours <= 1.05 * same ? "met" : "missed"));
 }
 
 }  // namespace bench

@@ -3,9 +3,12 @@
 #include "platform/forms.h"
 
 namespace {
-// How long after a second begins an aligned tick comes: enough that the clock
-// surely reads the new second, little enough to be unnoticeable.
-constexpr unsigned kAfterBoundary = 5;
+constexpr unsigned kSecond = 1000;
+// An aligned tick later than this into its second has drifted. Windows'
+// timers expire on the system clock's ticks, 15.6 ms apart by default, and a
+// timer set between two of them counts from the next: a tick in step may come
+// two of them late. The rest is room for a busy moment.
+constexpr unsigned kDriftLimit = 40;
 }  // namespace
 
 TTimer::TTimer(TComponent* owner, std::string name) : TComponent(owner, std::move(name)) {}
@@ -32,19 +35,21 @@ void TTimer::SetAlignedToSecond(bool aligned) {
   Update();
 }
 
-unsigned TTimer::AlignedDelay(const native::SystemTime& now) {
-  return 1000 - now.milliseconds + kAfterBoundary;
-}
+// A timer's message never comes early, and the clock read here can only be
+// behind the time the timer starts from: the tick comes in the new second.
+unsigned TTimer::AlignedDelay(const native::SystemTime& now) { return kSecond - now.milliseconds; }
 
-int TTimer::SecondOfDay(const native::SystemTime& now) {
-  return (now.hour * 60 + now.minute) * 60 + now.second;
+long long TTimer::SecondOf(const native::SystemTime& now) {
+  const long long day = (now.year * 13LL + now.month) * 32 + now.day;
+  return day * 86400 + (now.hour * 60 + now.minute) * 60 + now.second;
 }
 
 void TTimer::Update() { Restart(aligned_ ? AlignedDelay(native::LocalTime()) : interval_); }
 
-void TTimer::Restart(unsigned delay) {
+void TTimer::Restart(unsigned delay, Pace pace) {
   native::StopTimer(native_);
   native_ = nullptr;
+  pace_ = pace;
   if (enabled_ && interval_ > 0 && onTimer_) native_ = native::StartTimer(*this, delay);
 }
 
@@ -55,15 +60,30 @@ void TTimer::NativeClockChanged() {
   // one tick per second is enough. Otherwise at once, yet from the message
   // loop: the notice comes inside a message that Windows sends, where
   // starting a program through the shell fails.
-  Restart(SecondOfDay(now) == lastTickSecond_ ? AlignedDelay(now) : 1);
+  if (SecondOf(now) == lastTickSecond_) {
+    Restart(AlignedDelay(now));
+  } else {
+    Restart(1, Pace::AtOnce);
+  }
 }
 
 void TTimer::NativeTick() {
   if (aligned_) {
-    // Restarted before the handler, so ticks go on inside its modal boxes.
+    // Set again before the handler, so ticks go on inside its modal boxes.
+    // A tick early in a new second is in step: the first one after aligning
+    // starts the periodic timer, the rest leave it be. One at once, one that
+    // came late, or one still in the second of the last (the clock was
+    // corrected back) is not: the timer is aligned again.
     const native::SystemTime now = native::LocalTime();
-    lastTickSecond_ = SecondOfDay(now);  // only aligned timers hear of clock changes
-    Restart(AlignedDelay(now));
+    const long long second = SecondOf(now);
+    const bool inStep =
+        pace_ != Pace::AtOnce && second != lastTickSecond_ && now.milliseconds <= kDriftLimit;
+    if (!inStep) {
+      Restart(AlignedDelay(now));
+    } else if (pace_ == Pace::ToSecond) {
+      Restart(kSecond, Pace::EverySecond);
+    }
+    lastTickSecond_ = second;  // only aligned timers hear of clock changes
   }
   Application->Guard([&] {
     if (onTimer_) onTimer_(this);

@@ -1,6 +1,8 @@
 // A timer that raises OnTimer every Interval milliseconds while it is enabled
 // and has a handler. It ticks from the moment its handler is set. Aligned to
-// the second, it ticks once a second just after each wall-clock second begins.
+// the second, it ticks once a second as soon after each wall-clock second
+// begins as the system's timers allow: a periodic one-second timer, set
+// again only when its ticks drift off the seconds.
 #pragma once
 #include "platform/component.h"
 #include "platform/native.h"
@@ -23,14 +25,19 @@ class TTimer : public TComponent {
   void NativeClockChanged();
 
  private:
-  void Update();                 // restarts with the interval, or aligned
-  void Restart(unsigned delay);  // while enabled and handled
-  static unsigned AlignedDelay(const native::SystemTime& now);  // to just after the next second
-  static int SecondOfDay(const native::SystemTime& now);
+  // What an aligned timer's native timer is for: a tick at once (the clock
+  // changed), one at the next second's start, or every second in step.
+  enum class Pace { AtOnce, ToSecond, EverySecond };
+  void Update();  // restarts with the interval, or aligned
+  void Restart(unsigned delay, Pace pace = Pace::ToSecond);     // while enabled and handled
+  static unsigned AlignedDelay(const native::SystemTime& now);  // to the next second's start
+  // The second it is in, with its date: another day's same time is another.
+  static long long SecondOf(const native::SystemTime& now);
   unsigned interval_ = 1000;
   bool enabled_ = true;
   bool aligned_ = false;
   TNotifyEvent onTimer_;
   native::Handle native_ = nullptr;
-  int lastTickSecond_ = -1;  // second of the day of the last tick
+  Pace pace_ = Pace::ToSecond;
+  long long lastTickSecond_ = -1;  // of the last tick
 };

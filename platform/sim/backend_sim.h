@@ -22,7 +22,7 @@ constexpr uint64_t kUnattendedIdle = 2 * 60 * 1000;  // Windows' default, its le
 struct Timer {
   TTimer* timer;
   unsigned interval;
-  uint64_t due;
+  uint64_t dueUs;  // the clock tick it expires on, in microseconds since Reset
   uint64_t order;  // breaks ties between events due at the same moment
 };
 
@@ -114,6 +114,8 @@ struct World {
   std::deque<std::function<void()>> deferred;  // run only at the top level, no box open
   bool quit = false;
   std::map<uintptr_t, Timer> timers;
+  uint32_t timerResolutionUs = 15625;        // Windows' default: 64 clock ticks a second
+  std::map<const TTimer*, int> timerStarts;  // SetTimer calls, by timer
 
   std::map<uint32_t, Device> devices;
   uint32_t lastDevice = 0;
@@ -238,6 +240,10 @@ void ProgramTookForeground();
 // message that process sender (kOtherProgram: the shell) sends or posts
 // reach the tray's window?
 bool Delivers(int sender, const Tray& to, const std::string& message);
+
+// Timers (timer_sim.cpp): the first tick of the system clock at or after a
+// moment, both in microseconds since Reset.
+uint64_t OnClockTick(uint64_t us);
 
 // Sleep and resume (power_sim.cpp).
 void BroadcastClockChange(bool resumed);  // every window hears of it

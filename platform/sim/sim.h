@@ -14,6 +14,7 @@ class TControl;
 class TEdit;
 class TForm;
 class TMenuItem;
+class TTimer;
 
 namespace sim {
 
@@ -83,6 +84,19 @@ void MoveClock(int64_t milliseconds);  // the same, forward or back by that much
 // The clock moves on by this much while it is read, as real time passes
 // between two readings.
 void SetClockReadStep(uint32_t milliseconds);
+// The time service corrects the clock by this much and tells no window, as
+// it does with small corrections, which it slews in (SetSystemTimeAdjustment):
+// timers keep their pace, the time of day moves.
+void AdjustClock(int64_t milliseconds);
+
+// ---- timers. Windows checks its timers on the system clock's ticks, 64 a
+// second unless a program asks for more (timeBeginPeriod): a timer expires
+// on the first tick at or after its time-out ends, never before ("About
+// Timers": a timer's accuracy depends on the system clock rate), and its next
+// period runs from that tick. A time-out under 10 ms is 10 ms
+// (USER_TIMER_MINIMUM, SetTimer). The ticks count from Reset.
+void SetTimerResolution(uint32_t microseconds);  // default 15625
+int TimerStarts(const TTimer& timer);            // its native timers set (SetTimer)
 
 // ---- staying awake. A computer that a timer woke, with nobody there, sleeps
 // again after two minutes with its display off, unless a program needs the

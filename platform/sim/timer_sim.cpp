@@ -17,9 +17,11 @@ namespace native {
 // ---- timers
 
 Handle StartTimer(TTimer& timer, unsigned milliseconds) {
+  World& w = TheWorld();
   unsigned interval = std::max(milliseconds, 10u);  // Windows' shortest timer
   uintptr_t id = NewId();
-  TheWorld().timers[id] = Timer{&timer, interval, TheWorld().now + interval, NextOrder()};
+  w.timers[id] = Timer{&timer, interval, OnClockTick((w.now + interval) * 1000), NextOrder()};
+  ++w.timerStarts[&timer];
   return AsHandle(id);
 }
 
@@ -43,9 +45,20 @@ SystemTime LocalTime() {
 
 }  // namespace native
 
+namespace sim::detail {
+
+uint64_t OnClockTick(uint64_t us) {
+  const uint64_t resolution = TheWorld().timerResolutionUs;
+  return (us + resolution - 1) / resolution * resolution;
+}
+
+}  // namespace sim::detail
+
 // ---- time
 
 namespace {
+
+uint64_t DueMs(const Timer& timer) { return (timer.dueUs + 999) / 1000; }  // never early
 
 struct Due {
   uint64_t at, order;
@@ -59,7 +72,7 @@ std::optional<Due> NextDue(uint64_t limit) {
     if (due.at > limit) return;
     if (!next || std::tie(due.at, due.order) < std::tie(next->at, next->order)) next = due;
   };
-  for (auto& [id, timer] : TheWorld().timers) consider({timer.due, timer.order, id, true});
+  for (auto& [id, timer] : TheWorld().timers) consider({DueMs(timer), timer.order, id, true});
   for (auto& [id, device] : TheWorld().devices) {
     if (device.playing) {
       consider({device.startedAt + (device.length - device.position), device.order, id, false});
@@ -74,11 +87,12 @@ void Tick(uintptr_t id) {
   // Rescheduled before the handler runs: a nested loop inside it ticks on.
   // A timer that came due several times while the computer slept ticks once
   // (WM_TIMER is a flag, not a queue of messages).
-  found->second.due += found->second.interval;
-  if (found->second.due <= TheWorld().now)
-    found->second.due = TheWorld().now + found->second.interval;
-  found->second.order = NextOrder();
-  found->second.timer->NativeTick();
+  Timer& timer = found->second;
+  const uint64_t now = TheWorld().now;
+  timer.dueUs = OnClockTick(timer.dueUs + timer.interval * 1000ull);
+  if (DueMs(timer) <= now) timer.dueUs = OnClockTick((now + timer.interval) * 1000);
+  timer.order = NextOrder();
+  timer.timer->NativeTick();
 }
 
 }  // namespace
@@ -148,5 +162,16 @@ void MoveClock(int64_t milliseconds) {
 }
 
 void SetClockReadStep(uint32_t milliseconds) { TheWorld().power.clockReadStep = milliseconds; }
+
+void AdjustClock(int64_t milliseconds) { TheWorld().clockBase += milliseconds; }
+
+void SetTimerResolution(uint32_t microseconds) {
+  TheWorld().timerResolutionUs = std::max(microseconds, 1u);
+}
+
+int TimerStarts(const TTimer& timer) {
+  auto found = TheWorld().timerStarts.find(&timer);
+  return found == TheWorld().timerStarts.end() ? 0 : found->second;
+}
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include "platform/timer.h"
 #include "platform/win32/backend_win32.h"
+#include "platform/win32/trace.h"
 
 using namespace native::win32;
 
@@ -44,6 +45,7 @@ Handle StartTimer(TTimer& timer, unsigned milliseconds) {
   UINT_PTR id = state.nextTimerId++;
   state.timers[id] = &timer;
   SetTimer(Utility(), id, milliseconds, nullptr);
+  trace::Line("SetTimer %u", milliseconds);
   return reinterpret_cast<Handle>(id);
 }
 

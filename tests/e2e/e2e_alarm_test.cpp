@@ -85,6 +85,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ClockCase{"PastMidnight", "2026-12-17 23:59:58"}),  // 0:0:0
     [](const testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
+// The test build notes each native timer it sets. Once the clock's tick is in
+// step with the seconds, Wine's periodic timer keeps it there: shown for 5 s,
+// then hidden in the tray for 5 s, it is not set again (a busy moment that
+// delays one tick past the drift limit may align it once more: two timers),
+// and the display runs on.
+TEST(ClockTick, TheAlignedTimerIsNotSetAgainWhileItKeepsToTheSeconds) {
+  AppUnderTest::Options options =
+      ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
+  options.exePath = TracedExeUnderTest();
+  AppUnderTest app(options);
+  HWND display = WaitForControl(app.MainWindow(), "edtOrario");
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !TextOf(display).empty(); }, 5000)) << "the clock never showed";
+  TraceReader trace(app, "SetTimer");
+  ::Sleep(3000);  // aligning: a timer to the next second's start, then the periodic one
+  const std::vector<std::string> aligning = trace.NewLines();
+  EXPECT_NE(std::find(aligning.begin(), aligning.end(), "SetTimer 1000"), aligning.end())
+      << "the periodic timer never started";
+  ::Sleep(5000);
+  std::vector<std::string> set = trace.NewLines();
+  PostMessageA(app.MainWindow(), WM_CLOSE, 0, 0);  // into the tray
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(app.MainWindow()); }, 5000));
+  ::Sleep(5000);
+  for (const std::string& line : trace.NewLines()) set.push_back(line);
+  EXPECT_LE(set.size(), 2u) << "set again " << set.size() << " times";
+  const std::string shown = ExpectDisplaysAppClock(app, display);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(display) != shown; }, 3000)) << "the clock stands";
+}
+
 // ---- Firing ----------------------------------------------------------------
 
 // Starts the program a few seconds before midnight with the given files.

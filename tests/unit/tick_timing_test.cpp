@@ -1,5 +1,9 @@
-// When the clock ticks: just after each second begins, and a tick that comes
-// late within the alarm minute still fires once.
+// When the clock ticks: as soon after each second begins as Windows' timers
+// allow, set again only when the ticks drift, and a tick that comes late
+// within the alarm minute still fires once.
+#include <algorithm>
+
+#include "platform/sysutils.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -15,17 +19,89 @@ class TickTimingTest : public ProgramTest {
   size_t Fired() { return sim::Launches().size(); }
 };
 
-TEST_F(TickTimingTest, TicksComeJustAfterEachSecondBegins) {
-  std::vector<native::SystemTime> ticks;
-  Form1->Timer1->SetOnTimer([&](TObject*) { ticks.push_back(native::LocalTime()); });
-  sim::SetTime(10, 0, 0, 300);  // the clock is set while a tick is pending
-  sim::Advance(5000);
-  ASSERT_GE(ticks.size(), 5u);
-  // The first tick was due before the clock was set; from then on each one
-  // comes 5 ms into a new second, once a second.
-  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i].milliseconds, 5) << i;
-  for (size_t i = 2; i < ticks.size(); ++i) {
-    EXPECT_EQ((ticks[i].second + 60 - ticks[i - 1].second) % 60, 1) << i;
+TEST_F(TickTimingTest, TicksComeAsSoonAfterEachSecondBeginsAsTheClockAllows) {
+  // 1 ms: a program asked for the finest resolution (timeBeginPeriod);
+  // 15.625 ms: Windows' default. A timer set between two clock ticks starts
+  // counting at the next, so the periodic timer may lag by two of them.
+  for (const auto& [resolutionUs, latest] : {std::pair{1000u, 1}, std::pair{15625u, 32}}) {
+    SCOPED_TRACE(resolutionUs);
+    sim::SetTimerResolution(resolutionUs);
+    std::vector<native::SystemTime> ticks;
+    Form1->Timer1->SetOnTimer([&](TObject*) { ticks.push_back(native::LocalTime()); });
+    sim::SetTime(10, 0, 0, 300);  // the clock is set while a tick is pending
+    sim::Advance(5000);
+    ASSERT_GE(ticks.size(), 5u);
+    // The first tick was due before the clock was set; from then on each
+    // one comes early in a new second, once a second.
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_LE(ticks[i].milliseconds, latest) << i;
+    for (size_t i = 2; i < ticks.size(); ++i) {
+      EXPECT_EQ((ticks[i].second + 60 - ticks[i - 1].second) % 60, 1) << i;
+    }
+  }
+}
+
+struct DriftCase {
+  const char* what;
+  uint32_t resolutionUs;
+  int64_t adjust;  // the clock corrected by this much, in the middle of a second 5 s in; 0: not
+  int minStarts, maxStarts;
+  int latestBehind;  // the most a read of the display may lag into a new second, in ms
+};
+
+// The program's display is read every millisecond for 20 s, the window shown
+// or hidden in the tray: it shows the true second but in the first moments
+// of one, before its tick, and the timer is set again only when the ticks
+// drifted off the seconds (two native timers: one to align, then the
+// periodic one).
+TEST_F(TickTimingTest, TheDisplayKeepsToTheSecondWhileTheTimerIsSetAgainOnlyOnDrift) {
+  // clang-format off
+  const DriftCase cases[] = {
+      {"64 clock ticks a second: a second is 64 of them, never a drift", 15625, 0, 0, 0, 32},
+      {"1 ms clock ticks", 1000, 0, 0, 0, 1},
+      // Older machines tick every 15.6 ms: a 1000 ms timer expires on the
+      // 65th, 14 ms late each period, so it drifts past the limit every few
+      // seconds.
+      {"15.6 ms clock ticks", 15600, 0, 8, 14, 40 + 16},
+      {"the clock corrected 60 ms back: a tick in the old second", 15625, -60, 2, 2, 32},
+      {"the clock corrected 100 ms on: a late tick", 15625, 100, 2, 2, 100 + 32},
+  };
+  // clang-format on
+  for (const DriftCase& c : cases) {
+    for (const bool hidden : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (hidden ? ", hidden" : ", shown"));
+      sim::SetTimerResolution(c.resolutionUs);
+      sim::Advance(7);             // the clock's ticks fall off the seconds' starts
+      sim::ChangeClock(10, 0, 0);  // aligns the timer anew
+      sim::Advance(3000);
+      if (hidden) {
+        Form1->NativeCloseRequest();
+        ASSERT_FALSE(sim::IsVisible(*Form1));
+      } else {
+        sim::ClickTray();
+        ASSERT_TRUE(sim::IsVisible(*Form1));
+      }
+      const int startsBefore = sim::TimerStarts(*Form1->Timer1);
+      int latestBehind = 0;
+      bool adjusted = false;
+      for (int ms = 0; ms < 20000; ++ms) {
+        if (c.adjust && !adjusted && ms >= 5000 && native::LocalTime().milliseconds == 500) {
+          sim::AdjustClock(c.adjust);
+          adjusted = true;
+        }
+        sim::Advance(1);
+        const native::SystemTime now = native::LocalTime();
+        const std::string shown = Form1->edtOrario->Text();
+        if (shown == IntToStr(now.hour) + ":" + IntToStr(now.minute) + ":" + IntToStr(now.second))
+          continue;
+        const int previous = (now.second + 59) % 60;  // no minute ends in this run but in the 59th
+        EXPECT_EQ(shown.substr(shown.rfind(':') + 1), IntToStr(previous)) << "at " << ms;
+        latestBehind = std::max<int>(latestBehind, now.milliseconds);
+      }
+      EXPECT_LE(latestBehind, c.latestBehind);
+      const int starts = sim::TimerStarts(*Form1->Timer1) - startsBefore;
+      EXPECT_GE(starts, c.minStarts);
+      EXPECT_LE(starts, c.maxStarts);
+    }
   }
 }
 

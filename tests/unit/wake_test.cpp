@@ -11,8 +11,10 @@ namespace {
 using Wake = std::optional<sim::WakeTime>;
 
 // A tick "at once" after a jump comes through the message loop, after the
-// shortest interval a Windows timer has.
-constexpr uint32_t kAtOnce = 10;
+// shortest interval a Windows timer has (10 ms), on the system clock's next
+// tick (15.625 ms apart); an aligned tick within two clock ticks of its
+// second's start. Either within 32 ms.
+constexpr uint32_t kAtOnce = 32;
 constexpr uint32_t kDay = 24 * 3600 * 1000;
 
 class WakeTest : public ProgramTest {
