@@ -22,6 +22,9 @@ struct LaunchJob {
   bool hasParameters;
   int showCommand;
   std::function<void(uint32_t)> done;
+  // Read on the program's thread: the backend's state is not the launch
+  // thread's to read, and a window that has gone meanwhile takes no post.
+  HWND answerTo = Utility();
   uint32_t error = 0;
 };
 
@@ -69,7 +72,7 @@ DWORD WINAPI LaunchThread(void* parameter) {
   }
   if (com) coUninitialize();
   // The program may have ended meanwhile, its utility window gone.
-  if (!PostMessageA(Utility(), kLaunchAnswered, 0, reinterpret_cast<LPARAM>(job))) delete job;
+  if (!PostMessageA(job->answerTo, kLaunchAnswered, 0, reinterpret_cast<LPARAM>(job))) delete job;
   return 0;
 }
 
@@ -107,7 +110,7 @@ void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
   }
   // No thread to wait on the shell: say so the same way.
   job->error = GetLastError();
-  if (!PostMessageA(Utility(), kLaunchAnswered, 0, reinterpret_cast<LPARAM>(job))) delete job;
+  if (!PostMessageA(job->answerTo, kLaunchAnswered, 0, reinterpret_cast<LPARAM>(job))) delete job;
 }
 
 Handle DesktopWindow() { return ::GetDesktopWindow(); }
