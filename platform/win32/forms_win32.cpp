@@ -129,20 +129,26 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // What every standard control's subclass does: report focus and keys to its
 // component. Everything else, and everything once the component is gone, goes
 // to the control's own procedure, which frees its state on WM_DESTROY and
-// WM_NCDESTROY. self is the subclass procedure, removed on WM_NCDESTROY.
-LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SUBCLASSPROC self) {
+// WM_NCDESTROY.
+//
+// The subclass is the window procedure itself, with the control's own one
+// kept beside its component: nobody else subclasses these controls, and none
+// is ever taken off a living window, which is where chains of replaced
+// procedures go wrong. The common controls' SetWindowSubclass keeps its
+// chain in a window property, which Wine fetches from its server for every
+// message: a dozen round trips for each second's clock text.
+LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Window& window) {
+  const WNDPROC original = window.original;
   if (msg == WM_NCDESTROY) {
     state.windows.erase(hwnd);
-    RemoveWindowSubclass(hwnd, self, 0);
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcA(original, hwnd, msg, wParam, lParam);
   }
   if (msg == WM_GETOBJECT) AccessibleObjectAsked();
-  Window* window = Find(hwnd);
-  TControl* control = window ? window->control : nullptr;
-  if (!control) return DefSubclassProc(hwnd, msg, wParam, lParam);
+  TControl* control = window.control;
+  if (!control) return CallWindowProcA(original, hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_SETFOCUS: {
-      LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+      LRESULT result = CallWindowProcA(original, hwnd, msg, wParam, lParam);
       if (auto* windowed = dynamic_cast<TWinControl*>(control)) windowed->NativeFocused();
       return result;
     }
@@ -153,7 +159,7 @@ LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SUBCLA
         wParam = key;
       }
       break;
-    case WM_CHAR:
+    case WM_CHAR:  // a character of the code page, as an ANSI procedure hears it
       if (auto* edit = dynamic_cast<TEdit*>(control)) {
         char key = static_cast<char>(wParam);
         if (!edit->NativeKeyPress(key)) return 0;
@@ -161,20 +167,18 @@ LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, SUBCLA
       }
       break;
   }
-  return DefSubclassProc(hwnd, msg, wParam, lParam);
+  return CallWindowProcA(original, hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR) {
-  return ControlMessage(hwnd, msg, wParam, lParam, ControlProc);
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return ControlMessage(hwnd, msg, wParam, lParam, *Find(hwnd));
 }
 
 // A group box passes its children's notifications on to the window and
 // paints its own background; the rest is what every control does.
-LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                              DWORD_PTR) {
-  Window* window = Find(hwnd);
-  if (!window || !window->control) return ControlMessage(hwnd, msg, wParam, lParam, GroupBoxProc);
+LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window& window = *Find(hwnd);
+  if (!window.control) return ControlMessage(hwnd, msg, wParam, lParam, window);
   switch (msg) {
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
@@ -193,12 +197,12 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
       // off; nothing the group box selects may outlive its own painting.
       HDC dc = reinterpret_cast<HDC>(wParam);
       const int saved = SaveDC(dc);
-      LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+      LRESULT result = CallWindowProcA(window.original, hwnd, msg, wParam, lParam);
       RestoreDC(dc, saved);
       return result;
     }
   }
-  return ControlMessage(hwnd, msg, wParam, lParam, GroupBoxProc);
+  return ControlMessage(hwnd, msg, wParam, lParam, window);
 }
 
 // Made at its designed place and size; the component then sizes it at the
@@ -257,11 +261,11 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   HWND hwnd =
       spec.kind == Kind::Form ? CreateForm(spec) : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
-  state.windows[hwnd] = Window{&control};
-  if (spec.kind == Kind::GroupBox) {
-    SetWindowSubclass(hwnd, GroupBoxProc, 0, 0);
-  } else if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
-    SetWindowSubclass(hwnd, ControlProc, 0, 0);
+  Window& window = state.windows[hwnd] = Window{&control};
+  if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
+    const WNDPROC subclass = spec.kind == Kind::GroupBox ? GroupBoxProc : ControlProc;
+    window.original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass)));
   }
   SetPropA(hwnd, kNameProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));

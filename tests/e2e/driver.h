@@ -86,6 +86,9 @@ void Click(HWND hwnd, bool rightButton = false);
 void PressKey(WORD vk, const std::vector<WORD>& modifiers = {});
 // Types text into whatever has the keyboard focus.
 void TypeText(const std::string& text);
+// Types one character of any script, as a keyboard layout or an input method
+// gives one: a WM_CHAR of its UTF-16 code, made from the input itself.
+void TypeCharacter(wchar_t character);
 
 // ---- Tray ------------------------------------------------------------------
 

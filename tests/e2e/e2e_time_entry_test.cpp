@@ -89,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(E2E, Typing, testing::ValuesIn(kTypingCases),
                            return info.param.name;
                          });
 
+// A character of the code page is no digit, whatever the low byte of its
+// Unicode value: the single guillemet is 0x8B in the Western code page 1252
+// these tests run in, and U+2039 in Unicode, whose low byte 0x39 is "9". Typed after "1", a "9"
+// would make the hour two digits long and move on to the minute.
+TEST(TimeEntry, ACharacterWhoseUnicodeEndsInADigitIsNoDigit) {
+  AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"),
+                                  "2026-12-17 12:00:00"));
+  ASSERT_NO_FATAL_FAILURE(ReadyToTypeTheHour(app));
+  HWND form = app.MainWindow();
+  HWND allarme = FindControl(form, "cbAllarme");
+
+  TypeText("1");
+  TypeCharacter(L'\x2039');
+  TypeText("\r");
+  WaitFor([&] { return FocusOf(form) == allarme; }, 5000);
+  EXPECT_EQ(TextOf(FindControl(form, "edtOra")), "1");
+  EXPECT_EQ(TextOf(FindControl(form, "edtMinuti")), "0");
+  EXPECT_EQ(NameOf(FocusOf(form)), "cbAllarme");
+}
+
 // The line the helper writes when launched: "hh:mm:ss.mmm|<its working folder>".
 bool ReadLaunchTime(const std::string& path, int* hour, int* minute, int* second) {
   return std::sscanf(ReadWholeFile(path).c_str(), "%d:%d:%d", hour, minute, second) == 3;

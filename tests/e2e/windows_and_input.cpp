@@ -301,16 +301,19 @@ void TypeText(const std::string& text) {
       PressKey(LOBYTE(scan), mods);
       continue;
     }
-    // No key for it on this layout: send the character itself.
-    INPUT in[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      in[i].type = INPUT_KEYBOARD;
-      in[i].ki.wScan = static_cast<unsigned char>(c);
-      in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
-    }
-    SendInput(2, in, sizeof(INPUT));
-    Sleep(30);
+    TypeCharacter(static_cast<unsigned char>(c));  // no key for it on this layout
   }
+}
+
+void TypeCharacter(wchar_t character) {
+  INPUT in[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wScan = character;
+    in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
+  }
+  SendInput(2, in, sizeof(INPUT));
+  Sleep(30);
 }
 
 // ---- Popup menus -----------------------------------------------------------
