@@ -73,10 +73,16 @@ wine_server_stop() {
     return 0
 }
 
-# Writes a HOME whose ALSA default device discards sound, when the machine has
-# no sound card (Wine's sound output would fail otherwise). Usage: wine_make_home DIR
+# Writes a HOME with an empty X resource file, and whose ALSA default device
+# discards sound when the machine has no sound card (Wine's sound output would
+# fail otherwise). Usage: wine_make_home DIR
 wine_make_home() {
     mkdir -p "$1"
+    # A desktop session loads the X resources; Xvfb holds none, and Xlib then
+    # looks for ~/.Xdefaults again each time Wine asks for Xft's settings, at
+    # every font a program selects: two failed opens each, nine times a
+    # second for a clock in an edit box. An empty file is read once and kept.
+    : >"$1/.Xdefaults"
     if ! grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null; then
         printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$1/.asoundrc"
     fi
