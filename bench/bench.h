@@ -22,8 +22,7 @@ struct Settings {
   // ShellExecute calls in a trace file. The 32-bit exes run under 32-bit
   // Wine through qemu-user: only their start-up and memory are measured,
   // and qemu's emulation is in all.
-  // sameWindow is Destolo's window made bare (bench/same_window.cpp), timed at
-  // start-up only.
+  // sameWindow is Destolo's window made bare (bench/same_window.cpp).
   std::string destolo, traced, trayClock, bare, sameWindow;
   std::string destolo32, trayClock32, bare32, sameWindow32;
   std::string helper;     // what an alarm launches: tests/e2e/alarm_helper.cpp
@@ -35,6 +34,9 @@ struct Settings {
   int memorySeconds = 60;   // memory: idle time before reading it
   int cpuSeconds = 120;     // idle CPU: the idle time measured
   int hoverSeconds = 20;    // idle CPU with the pointer on each window
+  // One group of measurements only ("firing", "display", "start-up" or
+  // "idle"); empty: all.
+  std::string only;
 };
 
 // ---- The measurements, in the order of their rows -------------------------

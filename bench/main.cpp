@@ -1,8 +1,10 @@
 // The Wine side of the benchmark (bench/run.sh runs it):
 //
-//   bench_driver.exe [--quick] --destolo=EXE --traced=EXE --tray-clock=EXE --bare=EXE
-//                    --same-window=EXE --destolo32=EXE --tray-clock32=EXE --bare32=EXE
-//                    --same-window32=EXE --helper=EXE --clock-ticks=CLK_TCK
+//   bench_driver.exe [--quick] [--only=GROUP] --destolo=EXE --traced=EXE --tray-clock=EXE
+//                    --bare=EXE --same-window=EXE --destolo32=EXE --tray-clock32=EXE
+//                    --bare32=EXE --same-window32=EXE --helper=EXE --clock-ticks=CLK_TCK
+//
+// GROUP is one group of rows: firing, display, start-up or idle.
 //
 // The exes are Linux paths (bench.h says what each is); CLK_TCK is the unit of
 // /proc/<pid>/stat times. "bench_driver.exe --launch=HELPER" is the
@@ -21,7 +23,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: bench_driver.exe [--quick] --destolo=EXE --traced=EXE --tray-clock=EXE --bare=EXE "
+    "usage: bench_driver.exe [--quick] [--only=firing|display|start-up|idle] --destolo=EXE --traced=EXE --tray-clock=EXE --bare=EXE "
     "--same-window=EXE --destolo32=EXE --tray-clock32=EXE --bare32=EXE --same-window32=EXE "
     "--helper=EXE --clock-ticks=CLK_TCK\n";
 
@@ -47,6 +49,12 @@ bool ReadFlags(int argc, char** argv, bench::Settings& s) {
     const size_t equals = arg.find('=');
     if (arg.rfind("--", 0) != 0 || equals == std::string::npos) return false;
     const std::string name = arg.substr(2, equals - 2), value = arg.substr(equals + 1);
+    if (name == "only") {
+      s.only = value;
+      if (value != "firing" && value != "display" && value != "start-up" && value != "idle")
+        return false;
+      continue;
+    }
     if (name == "clock-ticks") {
       s.clockTicks = std::atol(value.c_str());
       if (s.clockTicks <= 0) return false;
@@ -73,14 +81,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    bench::FiringLatency(s);
-    bench::OwnShare(s);
-    bench::HelperStartCost(s);
-    bench::DisplayError(s);
-    bench::StartUp(s, false);
-    bench::StartUp(s, true);
-    bench::StartUpPhases(s);
-    bench::MemoryAndCpu(s);
+    auto runs = [&](const char* group) { return s.only.empty() || s.only == group; };
+    if (runs("firing")) {
+      bench::FiringLatency(s);
+      bench::OwnShare(s);
+      bench::HelperStartCost(s);
+    }
+    if (runs("display")) bench::DisplayError(s);
+    if (runs("start-up")) {
+      bench::StartUp(s, false);
+      bench::StartUp(s, true);
+      bench::StartUpPhases(s);
+    }
+    if (runs("idle")) bench::MemoryAndCpu(s);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_driver: %s\n", e.what());
     return 1;

@@ -7,17 +7,21 @@
 # table.
 #   bench/run.sh           full run, about 6 minutes
 #   bench/run.sh --quick   short run (under two minutes) that shows it all works
+#   bench/run.sh --only=GROUP   the rows of one group only (firing, display,
+#                          start-up or idle), with the tick and the sizes
 # The start-up and size rows say whether their target is met; it fails only
 # if a measurement breaks.
 # DESTOLO_BUILD_DIR (default "build") holds the three builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-quick=
-case ${1:-} in
-    --quick) quick=--quick ;;
-    "") ;;
-    *) echo "usage: bench/run.sh [--quick]" >&2; exit 2 ;;
-esac
+quick= only=
+for arg in "$@"; do
+    case $arg in
+        --quick) quick=--quick ;;
+        --only=firing|--only=display|--only=start-up|--only=idle) only=$arg ;;
+        *) echo "usage: bench/run.sh [--quick] [--only=firing|display|start-up|idle]" >&2; exit 2 ;;
+    esac
+done
 scripts/install-deps.sh
 builds=${DESTOLO_BUILD_DIR:-build}
 
@@ -49,7 +53,7 @@ tick_ns=$(awk -F, '$1 == "\"Tick\"" { printf "%.0f", $4 }' "$out/tick.csv")
 [ -n "$tick_ns" ] || { echo "bench: the tick benchmark printed no result" >&2; exit 1; }
 
 # Output to a file, not a pipe (see scripts/wine-session.sh).
-scripts/wine-run "$win64/bench/bench_driver.exe" $quick \
+scripts/wine-run "$win64/bench/bench_driver.exe" $quick $only \
     --destolo="$win64/Destolo.exe" --traced="$win64/Destolo_traced.exe" \
     --tray-clock="$win64/bench/tray_clock.exe" --bare="$win64/bench/baseline.exe" \
     --same-window="$win64/bench/same_window.exe" \
@@ -76,6 +80,7 @@ size_row() {  # size_row LABEL DIR [LIMIT]: Destolo's exe under LIMIT bytes, its
 
 mode=full
 [ -n "$quick" ] && mode=quick
+[ -n "$only" ] && mode="$mode, ${only#--only=} only"
 commit=$(git rev-parse --short HEAD)
 git diff --quiet HEAD -- app alarm lang platform || commit="$commit + uncommitted changes"
 echo
