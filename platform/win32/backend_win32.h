@@ -19,7 +19,6 @@ namespace native::win32 {
 // component, and every message goes on to the window's own procedure.
 struct Window {
   TControl* control;
-  WNDPROC original = nullptr;  // a standard control's own procedure, under our subclass
 };
 
 // A tray icon's hidden window: its component, and what the notification

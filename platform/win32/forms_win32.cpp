@@ -132,19 +132,23 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // WM_NCDESTROY.
 //
 // The subclass is the window procedure itself, with the control's own one
-// kept beside its component: nobody else subclasses these controls, and none
-// is ever taken off a living window, which is where chains of replaced
-// procedures go wrong. The common controls' SetWindowSubclass keeps its
-// chain in a window property, which Wine fetches from its server for every
-// message: a dozen round trips for each second's clock text.
-LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Window& window) {
-  const WNDPROC original = window.original;
+// kept in the window's user data, which is the creator's to use: nobody else
+// subclasses these controls, and none is ever taken off a living window,
+// which is where chains of replaced procedures go wrong. The common controls'
+// SetWindowSubclass keeps its chain in a window property, which Wine fetches
+// from its server for every message: a dozen round trips for each second's
+// clock text.
+WNDPROC OriginalProc(HWND hwnd) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TControl* control) {
+  const WNDPROC original = OriginalProc(hwnd);
   if (msg == WM_NCDESTROY) {
     state.windows.erase(hwnd);
     return CallWindowProcA(original, hwnd, msg, wParam, lParam);
   }
   if (msg == WM_GETOBJECT) AccessibleObjectAsked();
-  TControl* control = window.control;
   if (!control) return CallWindowProcA(original, hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_SETFOCUS: {
@@ -170,15 +174,21 @@ LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Window
   return CallWindowProcA(original, hwnd, msg, wParam, lParam);
 }
 
+// The component of a control's window; none once it is gone.
+TControl* ControlOf(HWND hwnd) {
+  Window* window = Find(hwnd);
+  return window ? window->control : nullptr;
+}
+
 LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return ControlMessage(hwnd, msg, wParam, lParam, *Find(hwnd));
+  return ControlMessage(hwnd, msg, wParam, lParam, ControlOf(hwnd));
 }
 
 // A group box passes its children's notifications on to the window and
 // paints its own background; the rest is what every control does.
 LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window& window = *Find(hwnd);
-  if (!window.control) return ControlMessage(hwnd, msg, wParam, lParam, window);
+  TControl* control = ControlOf(hwnd);
+  if (!control) return ControlMessage(hwnd, msg, wParam, lParam, control);
   switch (msg) {
     case WM_COMMAND:
     case WM_CTLCOLORSTATIC:
@@ -197,12 +207,12 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       // off; nothing the group box selects may outlive its own painting.
       HDC dc = reinterpret_cast<HDC>(wParam);
       const int saved = SaveDC(dc);
-      LRESULT result = CallWindowProcA(window.original, hwnd, msg, wParam, lParam);
+      LRESULT result = CallWindowProcA(OriginalProc(hwnd), hwnd, msg, wParam, lParam);
       RestoreDC(dc, saved);
       return result;
     }
   }
-  return ControlMessage(hwnd, msg, wParam, lParam, window);
+  return ControlMessage(hwnd, msg, wParam, lParam, control);
 }
 
 // Made at its designed place and size; the component then sizes it at the
@@ -261,11 +271,11 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   HWND hwnd =
       spec.kind == Kind::Form ? CreateForm(spec) : CreateChild(static_cast<HWND>(parent), spec);
   if (!hwnd) return nullptr;
-  Window& window = state.windows[hwnd] = Window{&control};
+  state.windows[hwnd] = Window{&control};
   if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
     const WNDPROC subclass = spec.kind == Kind::GroupBox ? GroupBoxProc : ControlProc;
-    window.original = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass)));
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass)));
   }
   SetPropA(hwnd, kNameProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
