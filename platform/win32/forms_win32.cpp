@@ -402,7 +402,7 @@ void RunDeferred() {
 
 }  // namespace
 
-void NoteStartUp([[maybe_unused]] const char* phase) { trace::Line("StartUp %s", phase); }
+void NoteStartUp(const char* phase) { trace::Line("StartUp %s", phase); }
 
 void RunMessageLoop() {
   MSG msg;

@@ -121,7 +121,7 @@ NOTIFYICONDATAA IconData(HWND hwnd) {
 }
 
 // The test build notes the calls that Wine's notification area cannot show.
-void Trace([[maybe_unused]] const char* call, [[maybe_unused]] BOOL ok) {
+void Trace(const char* call, BOOL ok) {
   trace::Line("Shell_NotifyIcon %s %s", call, ok ? "ok" : "failed");
 }
 }  // namespace

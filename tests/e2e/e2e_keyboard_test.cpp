@@ -142,14 +142,19 @@ TEST(Keyboard, AVersion4RightClickOpensOneMenuOnlyAfterTheRelease) {
   EXPECT_EQ(focus.NewLines(), Lines{}) << "the mouse opened it: no focus back to the icon";
 }
 
+// The window shown in front, the hour field with the focus, as it starts.
+void ShownWithTheFocusInTheHour(HWND form) {
+  ASSERT_TRUE(
+      WaitFor([&] { return IsWindowVisible(form) && GetForegroundWindow() == form; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(form) == FindControl(form, "edtOra"); }, 5000));
+}
+
 // In a window that is no dialog Windows presses no button on Enter; the
 // program does it for the focused push button.
 TEST(Keyboard, TabToSelectSoundThenEnterOpensTheFileDialog) {
   AppUnderTest app(ProgramOptions(QuietFiles()));
   HWND form = app.MainWindow();
-  ASSERT_TRUE(
-      WaitFor([&] { return IsWindowVisible(form) && GetForegroundWindow() == form; }, 10000));
-  ASSERT_TRUE(WaitFor([&] { return FocusOf(form) == FindControl(form, "edtOra"); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(ShownWithTheFocusInTheHour(form));
   HWND button = FindControl(form, "btnSuono");
   for (int tabs = 0; tabs < 8 && FocusOf(form) != button; ++tabs) {
     const HWND before = FocusOf(form);
@@ -168,9 +173,7 @@ TEST(Keyboard, TabToSelectSoundThenEnterOpensTheFileDialog) {
 TEST(Keyboard, TabTellsWindowsThatTheKeyboardIsInUse) {
   AppUnderTest app(Traced(QuietFiles()));
   HWND form = app.MainWindow();
-  ASSERT_TRUE(
-      WaitFor([&] { return IsWindowVisible(form) && GetForegroundWindow() == form; }, 10000));
-  ASSERT_TRUE(WaitFor([&] { return FocusOf(form) == FindControl(form, "edtOra"); }, 5000));
+  ASSERT_NO_FATAL_FAILURE(ShownWithTheFocusInTheHour(form));
   TraceReader trace(app, "WM_CHANGEUISTATE");
   PressKey(VK_TAB);
   PressKey(VK_TAB);  // the minute field, then the first of the options
