@@ -307,6 +307,9 @@ bool IsLeadByte(unsigned char byte);
 struct SystemTime {
   uint16_t hour, minute, second, milliseconds;
   uint16_t year = 0, month = 0, day = 0;  // the date, month and day from 1
+  // The same moment's minute in UTC, counted from 1601: a local minute that
+  // comes twice (daylight saving time ends) is two UTC minutes.
+  int64_t utcMinute = 0;
 };
 SystemTime LocalTime();
 // The shell's verb on a file, on a thread of its own: the shell may put a

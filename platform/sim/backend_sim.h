@@ -92,6 +92,7 @@ struct World {
   std::string currentDir;
   uint64_t now = 0;        // virtual milliseconds since Reset
   uint64_t clockBase = 0;  // wall clock when now was 0: milliseconds since 1970, local time
+  int64_t utcBias = 60 * 60 * 1000;  // local time less UTC: Central European winter time
   uint64_t order = 0;
 
   std::map<uintptr_t, Node> nodes;

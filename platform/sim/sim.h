@@ -56,6 +56,7 @@ void MakeJunction(const Utf8& link, const Utf8& folder);
 // ---- time: a wall clock with a date; Advance runs every due tick, media end
 // and queued call in time order, queued calls first.
 void SetTime(int hour, int minute, int second, int milliseconds = 0);  // same date; runs nothing
+void MoveDate(int days);  // the same time of day that many days on; runs nothing
 void Advance(uint32_t milliseconds);
 void AdvanceTo(int hour, int minute, int second = 0);  // forward to that time of day
 void RunPending();                                     // queued calls only; time stands still
@@ -88,6 +89,10 @@ void SetClockReadStep(uint32_t milliseconds);
 // it does with small corrections, which it slews in (SetSystemTimeAdjustment):
 // timers keep their pace, the time of day moves.
 void AdjustClock(int64_t milliseconds);
+// Daylight saving time begins (an hour forward) or ends (back): the local
+// time moves, UTC does not, and no window is told; the program sees it at
+// its next reading of the clock.
+void ShiftDaylightSaving(int64_t milliseconds);
 
 // ---- timers. Windows checks its timers on the system clock's ticks, 64 a
 // second unless a program asks for more (timeBeginPeriod): a timer expires

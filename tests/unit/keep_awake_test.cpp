@@ -133,7 +133,8 @@ TEST_F(KeepAwakeTest, TheHoldEndsWithTheRinging) {
        [] {
          SoundFile = "C:\\Media\\ring.ogg";  // chosen meanwhile with the all-files filter
          sim::WriteFile(Utf8(SoundFile), "OggS");
-         sim::ChangeClock(6, 59, 59);  // the minute comes again
+         sim::MoveDate(1);
+         sim::ChangeClock(6, 59, 59);  // the next day's alarm
          sim::Advance(2000);
          EXPECT_EQ(sim::Boxes().back().text,
                    "The specified device is not open or is not recognized by MCI.");
