@@ -27,10 +27,6 @@ bool WindowsIsNT() {
   return native::QueryVersion(info) && info.platformId == native::kPlatformNT;
 }
 
-std::string ClockText(const AlarmTime& time) {
-  return IntToStr(time.hour) + (time.minute < 10 ? ":0" : ":") + IntToStr(time.minute);
-}
-
 bool Alarm::AnythingArmed() const {
   return parts_.sound->Checked() || parts_.program->Checked() || parts_.shutdown->Checked() ||
          parts_.restart->Checked();

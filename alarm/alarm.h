@@ -79,5 +79,3 @@ class Alarm {
 
 // Does the running Windows belong to the NT platform?
 bool WindowsIsNT();
-// "7:05", "0:00": the hour without a leading zero, the minute in two digits.
-std::string ClockText(const AlarmTime& time);
