@@ -34,12 +34,12 @@ TNotice::~TNotice() {
   if (window_) native::NoticeDestroy(window_);
 }
 
-void TNotice::Show(const TNoticeTexts& texts, TForm* near) {
+void TNotice::Show(const TNoticeTexts& texts, TForm* nearWindow) {
   if (!window_) window_ = native::NoticeCreate(*this);
   if (!window_) return;
   texts_ = texts;
   native::NoticeSetTexts(window_, texts_);
-  LayOut(near ? native::ScreenOf(near->Handle()) : native::PrimaryScreen(), true);
+  LayOut(nearWindow ? native::ScreenOf(nearWindow->Handle()) : native::PrimaryScreen(), true);
   showing_ = true;
   native::NoticeShow(window_);
 }

@@ -26,9 +26,9 @@ class TNotice : public TComponent {
 
   // Shows the notice, or shows it again with new texts when it is up. Its
   // window is made on the first Show, never before. It lies wholly on the
-  // work area of the monitor that near lies on, hidden or shown (else the
+  // work area of the monitor that nearWindow lies on, hidden or shown (else the
   // primary monitor), at that monitor's pixel density.
-  void Show(const TNoticeTexts& texts, TForm* near);
+  void Show(const TNoticeTexts& texts, TForm* nearWindow);
   void Close();  // hides it; no event
   bool Showing() const { return showing_; }
 

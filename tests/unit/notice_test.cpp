@@ -218,10 +218,10 @@ TEST_F(NoticeTest, ShowsWhollyOnTheWindowsMonitorAtItsDensity) {
     Application->ReleaseForms();
     sim::Reset();
     sim::SetMonitors({{1920, 1080, 96, 40}, {1280, 1024, 144, 60}});
-    TForm* near = c.left < 0 ? nullptr : WindowAt(c.left, c.top, c.shown);
+    TForm* nearWindow = c.left < 0 ? nullptr : WindowAt(c.left, c.top, c.shown);
     MakeNotice();
     notice->Show({"Destolo 2.1", "Alarm went off at the time you set\n7:05", "Stop", "&Snooze"},
-                 near);
+                 nearWindow);
     const sim::NoticeState state = *sim::Notice();
     EXPECT_TRUE(Inside(state.bounds, c.work));
     EXPECT_EQ(state.dpi, c.dpi);
@@ -238,9 +238,9 @@ TEST_F(NoticeTest, ShowsWhollyOnTheWindowsMonitorAtItsDensity) {
 // back whole on a screen, laid out at the density there.
 TEST_F(NoticeTest, FollowsItsScreen) {
   sim::SetMonitors({{1920, 1080, 96, 40}, {1280, 1024, 144, 60}});
-  TForm* near = WindowAt(2200, 300, false);
+  TForm* nearWindow = WindowAt(2200, 300, false);
   MakeNotice();
-  notice->Show(kTexts, near);
+  notice->Show(kTexts, nearWindow);
   ASSERT_EQ(sim::Notice()->dpi, 144);
 
   sim::ChangeDisplays({{1920, 1080, 96, 40}});
