@@ -254,6 +254,43 @@ int OpenBoxes();                                      // modal boxes and dialogs
 void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler);
 const std::vector<native::OpenFileArgs>& FileDialogs();  // the arguments each was opened with
 
+// ---- the alarm's notice: a top-level window owned by no window, top-most,
+// with a taskbar button. Shown while the program may take the foreground, it
+// becomes the active window with Stop focused; otherwise Windows keeps it
+// behind the foreground window and its taskbar button flashes
+// ("FlashWindowEx", FLASHW_TIMERNOFG) until it comes to the foreground.
+struct NoticeState {
+  bool shown, topmost, taskbarButton, flashing, foreground;
+  std::string title, text, stop, snooze;
+  native::Rect bounds;  // its outer rectangle on the screen
+  native::Size client;
+  int dpi;              // the density Windows last gave the window
+  std::string focused;  // "btnStop", "btnSnooze", or "" when neither has the focus
+  // The message shows whole in its static text, and each caption within its
+  // button's edges, in the fonts they have.
+  bool textsWhole;
+  uint32_t uiState;  // of the window: native::kUiHideFocus, kUiHideAccel
+};
+std::optional<NoticeState> Notice();  // the program's notice window, if made
+int NoticesMade();                    // notice windows made since Reset
+// The user turns to the notice: Alt+Tab, or a click on its taskbar button.
+// It comes to the foreground and its button stops flashing. False when no
+// notice is shown.
+bool SwitchToNotice();
+// A key on the notice, as Windows delivers it to the focused button (the
+// notice's own window when neither has the focus): Tab moves the focus,
+// Space is the button's own (BN_CLICKED), the access key is the letter its
+// '&' marks, typed with Alt (WM_SYSCHAR) or alone (WM_CHAR); Alt+F4 asks the
+// window to close. The keyboard reaches only the active window: false when
+// the notice is not shown or not active. CloseButton is the mouse on the
+// caption's close button, which activates it.
+enum class NoticeKey { Enter, Space, Escape, Tab, AltAccessKey, AccessKey, CloseButton, AltF4 };
+bool PressNoticeKey(NoticeKey key);
+// A mouse click on Stop or Snooze: the notice is activated, the button takes
+// the focus and is clicked. It works while a modal box of the program is
+// open, as the box disables only its owner. False when no notice is shown.
+bool ClickNoticeButton(bool snooze);
+
 // ---- tray
 bool TrayIconPresent();
 std::string TrayHint();
