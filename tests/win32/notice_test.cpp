@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "tests/e2e/driver.h"
 #include "tests/support/ui.h"
 
 namespace {
@@ -127,6 +128,16 @@ TEST_F(NoticeWin32Test, WindowIsItsOwnTopMostWithATaskbarButton) {
   SetFocus(snooze);  // the focused button is the default one, as in a dialog
   EXPECT_EQ(ButtonType(snooze), BS_DEFPUSHBUTTON);
   EXPECT_EQ(ButtonType(stop), BS_PUSHBUTTON);
+
+  // As the end-to-end tests read it from outside.
+  const e2e::NoticeView view = e2e::ReadNotice(e2e::FindNotice(GetCurrentProcessId()));
+  EXPECT_TRUE(view.visible && view.topmost && view.appWindow);
+  EXPECT_EQ(view.owner, nullptr);
+  EXPECT_EQ(view.title, "Destolo 2.1");
+  EXPECT_EQ(view.text, "Alarm\n7:05");
+  EXPECT_EQ(view.stopButton, stop);
+  EXPECT_EQ(view.snooze, "&Snooze");
+  EXPECT_FALSE(view.stopIsDefault) << "Snooze has the focus";
 
   // Wholly on the work area, its message whole in its font.
   RECT work, outer, room, needed{0, 0, 0, 0};
