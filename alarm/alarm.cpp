@@ -19,7 +19,11 @@ std::string Problem(const std::string& message, const std::string& file, uint32_
 }
 }  // namespace
 
-Alarm::Alarm(const Parts& parts) : parts_(parts) {}
+Alarm::Alarm(const Parts& parts)
+    : parts_(parts), notice_(new TNotice(parts.window, "AlarmNotice")) {
+  notice_->OnStop = [this](TObject*) { Stop(); };
+  notice_->OnSnooze = [this](TObject*) { Snooze(); };
+}
 
 bool WindowsIsNT() {
   native::OsVersionInfo info{};

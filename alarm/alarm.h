@@ -11,6 +11,7 @@
 #include "platform/forms.h"
 #include "platform/keepawake.h"
 #include "platform/mediaplayer.h"
+#include "platform/notice.h"
 #include "platform/timer.h"
 #include "platform/waketimer.h"
 
@@ -62,6 +63,7 @@ class Alarm {
   std::string LaunchProgram();
   std::string StartSound();
   void RingAgain();
+  void ShowNotice();
   void RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed);
   void TellMissed(const AlarmTime& missed);
   void HoldWhileRinging(bool ringing);
@@ -69,6 +71,7 @@ class Alarm {
   void UpdateKeepAwake();
 
   Parts parts_;
+  TNotice* notice_;  // where the ring is answered; the window owns it
   AlarmMoments moments_;
   // What the computer is kept awake for: a ringing sound (with the display),
   // and after a resume the alarm minute that is about to begin.

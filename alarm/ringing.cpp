@@ -19,7 +19,21 @@ std::string Alarm::StartSound() {
   // Held only while something really rings: a refused play leaves the
   // device silent.
   HoldWhileRinging(player->Error() == 0);
+  ShowNotice();
   return "";
+}
+
+// Where the user is, on top, with Stop and Snooze: a program woken in the
+// tray gets no foreground, so the notice flashes on the taskbar until it is
+// answered. No text of a language file is a format here.
+void Alarm::ShowNotice() {
+  const AlarmTime alarm = AlarmTime::FromTexts(AlarmHour, AlarmMinute);
+  TNoticeTexts texts;
+  texts.title = Application->Title;
+  texts.text = DialogStrings.alarmRinging + (alarm.matchable ? " " + ClockText(alarm) : "");
+  texts.stop = DialogStrings.alarmStop;
+  texts.snooze = DialogStrings.alarmSnooze;
+  notice_->Show(texts, parts_.window);
 }
 
 void Alarm::RingAgain() {
@@ -57,11 +71,13 @@ void Alarm::StopSound() {
   }
   SoundPlaying = false;
   HoldWhileRinging(false);
+  notice_->Close();  // however the ring ended
 }
 
 void Alarm::Stop() {
   CancelSnooze();
   if (SoundPlaying) StopSound();
+  notice_->Close();
 }
 
 void Alarm::Snooze() {

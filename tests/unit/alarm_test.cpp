@@ -2,7 +2,10 @@
 // rings the sound again by the clock until something disarms it, and an
 // alarm that no tick reached is told once. A firing with nothing armed holds
 // nothing of the computer.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "platform/inifiles.h"
 #include "tests/unit/program_fixture.h"
@@ -41,9 +44,41 @@ class AlarmTest : public ProgramTest {
   static int Plays() { return sim::PlaysStarted(Utf8(kSound)); }
 };
 
+// Stop is the default: Enter, Space on it, Esc, the close button and a click
+// all stop, and none disarms.
+TEST_F(AlarmTest, EveryWayToStopSilencesAndKeepsTheSoundArmed) {
+  const struct {
+    const char* what;
+    std::function<bool()> answer;
+  } cases[] = {
+      {"Enter", [] { return sim::PressNoticeKey(sim::NoticeKey::Enter); }},
+      {"Space", [] { return sim::PressNoticeKey(sim::NoticeKey::Space); }},
+      {"Esc", [] { return sim::PressNoticeKey(sim::NoticeKey::Escape); }},
+      {"the close button", [] { return sim::PressNoticeKey(sim::NoticeKey::CloseButton); }},
+      {"Alt+F4", [] { return sim::PressNoticeKey(sim::NoticeKey::AltF4); }},
+      {"a click", [] { return sim::ClickNoticeButton(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    StartRinging();
+    sim::SwitchToNotice();  // Alt+Tab: the program woke in the background
+    ASSERT_TRUE(c.answer());
+    EXPECT_FALSE(Ringing());
+    EXPECT_FALSE(SoundPlaying);
+    EXPECT_FALSE(sim::Notice()->shown);
+    EXPECT_TRUE(Form1->cbAllarme->Checked());
+    EXPECT_TRUE(Form1->Attivaallarme1->Checked);
+    EXPECT_TRUE(sim::Boxes().empty());
+  }
+}
+
 TEST_F(AlarmTest, StopSilencesAndLeavesTheSoundArmedForTheNextDay) {
   StartRinging();
-  Form1->Alarm1->Stop();
+  ASSERT_TRUE(sim::ClickNoticeButton(false));
   EXPECT_FALSE(Ringing());
   EXPECT_FALSE(SoundPlaying);
   EXPECT_TRUE(Form1->cbAllarme->Checked());
@@ -61,7 +96,8 @@ TEST_F(AlarmTest, SnoozeRingsTheSoundAgainByTheClockAndAgainWhenSnoozedAgain) {
   StartRinging("1");
   sim::Advance(22000);  // 7:00:23
   const int plays = Plays();
-  Form1->Alarm1->Snooze();
+  ASSERT_TRUE(sim::ClickNoticeButton(true));
+  EXPECT_FALSE(sim::Notice()->shown);
   EXPECT_FALSE(Ringing());
   EXPECT_FALSE(SoundPlaying);
   EXPECT_TRUE(Form1->cbAllarme->Checked()) << "snoozing disarms nothing";
@@ -71,8 +107,9 @@ TEST_F(AlarmTest, SnoozeRingsTheSoundAgainByTheClockAndAgainWhenSnoozedAgain) {
   sim::Advance(1000);
   EXPECT_TRUE(Ringing()) << "7:01:23";
   EXPECT_TRUE(SoundPlaying);
+  EXPECT_TRUE(sim::Notice()->shown) << "each snoozed ring brings the notice again";
   EXPECT_EQ(Plays(), plays + 1);
-  Form1->Alarm1->Snooze();
+  ASSERT_TRUE(sim::ClickNoticeButton(true));
   sim::Advance(kMinute + 1000);
   EXPECT_TRUE(Ringing());
   EXPECT_EQ(sim::Launches().size(), 0u) << "only the sound comes back";
@@ -80,7 +117,7 @@ TEST_F(AlarmTest, SnoozeRingsTheSoundAgainByTheClockAndAgainWhenSnoozedAgain) {
 
 TEST_F(AlarmTest, ASnoozeSleptThroughWakesTheComputerAndRings) {
   StartRinging("10");
-  Form1->Alarm1->Snooze();  // 7:00:01: due at 7:10:01
+  ASSERT_TRUE(sim::ClickNoticeButton(true));  // 7:00:01: due at 7:10:01
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{0, 7, 9}));
   sim::Sleep(60 * kMinute);
   const native::SystemTime woken = native::LocalTime();
@@ -120,7 +157,7 @@ TEST_F(AlarmTest, WhateverDisarmsTheSoundCancelsASnooze) {
       SetUp();
     }
     StartRinging("2");
-    Form1->Alarm1->Snooze();
+    ASSERT_TRUE(sim::ClickNoticeButton(true));
     ASSERT_TRUE(Form1->Alarm1->Snoozing());
     c.disarm();
     EXPECT_FALSE(Form1->Alarm1->Snoozing());
@@ -129,6 +166,73 @@ TEST_F(AlarmTest, WhateverDisarmsTheSoundCancelsASnooze) {
     sim::Advance(5 * kMinute);
     EXPECT_EQ(Plays(), plays);
     EXPECT_FALSE(Ringing());
+  }
+}
+
+// While the window waits in the tray, the notice comes up on top, with a
+// taskbar button that flashes: Windows gives no foreground to a program that
+// a tick woke in the background ("FlashWindowEx", "SetForegroundWindow").
+TEST_F(AlarmTest, TheNoticeComesUpOnTopWhileTheWindowIsInTheTray) {
+  sim::SetTime(6, 59, 30);
+  Start();
+  EnterTime("7", "5");
+  sim::Click(*Form1->cbAllarme);
+  Form1->NativeCloseRequest();
+  sim::SwitchToAnotherProgram();
+  EXPECT_EQ(sim::NoticesMade(), 0) << "made when first needed";
+  sim::AdvanceTo(7, 5, 1);
+  const std::optional<sim::NoticeState> notice = sim::Notice();
+  ASSERT_TRUE(notice && notice->shown);
+  EXPECT_TRUE(notice->topmost);
+  EXPECT_TRUE(notice->taskbarButton);
+  EXPECT_TRUE(notice->flashing);
+  EXPECT_EQ(notice->title, "Destolo 2.1");
+  EXPECT_EQ(notice->text, "EN-Ringing 7:05");
+  EXPECT_EQ(notice->stop, "EN-Stop");
+  EXPECT_EQ(notice->snooze, "EN-Snooze");
+  EXPECT_FALSE(sim::IsVisible(*Form1)) << "the window stays in the tray";
+  ASSERT_TRUE(sim::SwitchToNotice());
+  EXPECT_FALSE(sim::Notice()->flashing);
+  EXPECT_EQ(sim::Notice()->focused, "btnStop");
+  ASSERT_TRUE(sim::PressNoticeKey(sim::NoticeKey::Enter));
+  EXPECT_FALSE(Ringing());
+}
+
+// The window's own ways stay: unticking the sound stops, disarms and closes
+// the notice; a firing while it rings starts the sound again.
+TEST_F(AlarmTest, UntickingTheSoundClosesTheNotice) {
+  StartRinging();
+  sim::Click(*Form1->cbAllarme);
+  EXPECT_FALSE(sim::Notice()->shown);
+  EXPECT_FALSE(Ringing());
+  EXPECT_FALSE(Form1->cbAllarme->Checked());
+}
+
+TEST_F(AlarmTest, TheNoticeSpeaksTheChosenLanguageAndEnglishWhereAFileLacksItsKeys) {
+  const struct {
+    const char* language;
+    const char* text;
+    const char* stop;
+    const char* snooze;
+  } cases[] = {
+      {"Italiano", "Sveglia 7:00", "Stop", "&Posticipa"},
+      {"Old", "Alarm 7:00", "Stop", "&Snooze"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    TearDown();
+    SetUp();
+    std::ifstream shipped(std::filesystem::path(DESTOLO_LANG_DIR) / "Italiano.ini",
+                          std::ios::binary);
+    std::stringstream italiano;
+    italiano << shipped.rdbuf();
+    sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Italiano.ini"), italiano.str());
+    sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\Old.ini"), "[Form1]\r\nLabelTime=Uhr\r\n");
+    TIniFile(kOptions).WriteString("Destolo", "Language", c.language);
+    StartRinging();
+    EXPECT_EQ(sim::Notice()->text, c.text);
+    EXPECT_EQ(sim::Notice()->stop, c.stop);
+    EXPECT_EQ(sim::Notice()->snooze, c.snooze);
   }
 }
 
