@@ -1,12 +1,14 @@
 #include "app/options.h"
 
 #include "platform/inifiles.h"
+#include "platform/ringvolume.h"
 #include "platform/sysutils.h"
 
 namespace options {
 namespace {
 const char kSection[] = "Destolo";
 const char kWake[] = "Wake";
+const char kVolume[] = "Volume";
 
 // Built anew from the running program's path at every opening; the current
 // folder plays no part.
@@ -24,6 +26,8 @@ Settings ReadSettings(const std::string& soundFile, const std::string& softwareF
   read.wake = ini.ReadString(kSection, kWake, "1") != "0";
   return read;
 }
+
+int ReadVolume() { return VolumePercent(TIniFile(Path()).ReadString(kSection, kVolume, "")); }
 
 void Save(const char* key, const std::string& value) {
   TIniFile(Path()).WriteString(kSection, key, value);

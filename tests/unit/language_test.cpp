@@ -445,9 +445,9 @@ bool HasUtf8Letter(const std::string& bytes) {
   return false;
 }
 
-TEST(ShippedLanguages, EachFileHasExactlyTheTwentyNineKeysInWindows1252) {
+TEST(ShippedLanguages, EachFileHasExactlyTheThirtyKeysInWindows1252) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(std::size(kLanguageKeys), 29u);
+  ASSERT_EQ(std::size(kLanguageKeys), 30u);
   std::map<std::string, Strings> expected;
   for (const LanguageKey& entry : kLanguageKeys) expected[entry.section].push_back(entry.key);
   for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());
