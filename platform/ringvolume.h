@@ -20,6 +20,7 @@ class TRingVolume : public TComponent {
   // The ring ended: each thing Raise changed goes back to what it found,
   // unless it is no longer what Raise set.
   void Restore();
+  // Between a Raise that found a device and Restore, whatever it changed.
   bool Raised() const { return device_ != nullptr; }
 
  private:
