@@ -18,6 +18,14 @@ void TForm1::WarnIfUnusable(TCheckBox* box, const std::string& file, const std::
   }
 }
 
+void TForm1::WarnIfPlayerRefuses(const std::string& file) {
+  if (!Usable(file)) return;  // a file not there has its own message
+  const std::string reason = MediaPlayer1->Probe(file);
+  if (reason.empty()) return;
+  // The texts are joined, never formatted: a translation may hold any sign.
+  Application->MessageBox(DialogStrings.string11 + "\n\n" + file + "\n" + reason);
+}
+
 void TForm1::DisarmIfUnusable(TCheckBox* box, TMenuItem* mark, const std::string& file) {
   if (Usable(file)) return;
   box->SetChecked(false);
@@ -54,6 +62,9 @@ void TForm1::cbAllarmeClick(TObject*) {
   WarnIfUnusable(cbAllarme, SoundFile, DialogStrings.string03, DialogStrings.string04);
   if (SoundPlaying) Alarm1->StopSound();  // whichever way the box went
   DisarmIfUnusable(cbAllarme, Attivaallarme1, SoundFile);
+  // Armed with a file the player refuses: said now, not at the alarm. The
+  // arming stands; the program's own ring will sound in its place.
+  if (cbAllarme->Checked()) WarnIfPlayerRefuses(SoundFile);
 }
 
 void TForm1::cbProgClick(TObject*) {
@@ -82,6 +93,7 @@ void TForm1::cbRiavviaClick(TObject*) {
 }
 
 void TForm1::Attivaallarme1Click(TObject*) {
+  // The box's own reaction runs in here; it tells of a file the player refuses.
   ToggleFromTray(cbAllarme, Attivaallarme1);
   WarnIfUnusable(cbAllarme, SoundFile, DialogStrings.string03, DialogStrings.string04);
   if (SoundPlaying) Alarm1->StopSound();

@@ -1,7 +1,8 @@
 // Choosing the alarm sound and the program to launch in the one file dialog;
 // every close of the dialog saves the value in the options file. A file the
 // dialog refuses (its path has no name in the ANSI code page) ends the click
-// in the error box, with nothing changed or saved.
+// in the error box, with nothing changed or saved. A sound Windows' player
+// refuses is chosen all the same, and the user told so.
 #include "app/options.h"
 #include "app/unit1.h"
 #include "platform/errors.h"
@@ -35,6 +36,8 @@ void TForm1::btnProgClick(TObject*) {
 void TForm1::btnSuonoClick(TObject*) {
   OpenDialog1->Filter = kSoundFilter;
   OpenDialog1->InitialDir = GetCurrentDir();  // wherever the last dialog left it
-  if (Choose(*OpenDialog1)) SoundFile = OpenDialog1->FileName;
+  const bool chosen = Choose(*OpenDialog1);
+  if (chosen) SoundFile = OpenDialog1->FileName;
   options::Save(options::kSoundFile, SoundFile);
+  if (chosen) WarnIfPlayerRefuses(SoundFile);  // the choice stands all the same
 }

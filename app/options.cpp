@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "platform/inifiles.h"
+#include "platform/ringvolume.h"
 #include "platform/sysutils.h"
 
 namespace options {
@@ -20,6 +21,7 @@ int SnoozeMinutes(const std::string& text) {
   }
   return minutes >= 1 && minutes <= 60 ? minutes : kDefaultSnoozeMinutes;
 }
+const char kVolume[] = "Volume";
 
 // Built anew from the running program's path at every opening; the current
 // folder plays no part.
@@ -38,6 +40,8 @@ Settings ReadSettings(const std::string& soundFile, const std::string& softwareF
   read.snoozeMinutes = SnoozeMinutes(ini.ReadString(kSection, kSnooze, ""));
   return read;
 }
+
+int ReadVolume() { return VolumePercent(TIniFile(Path()).ReadString(kSection, kVolume, "")); }
 
 void Save(const char* key, const std::string& value) {
   TIniFile(Path()).WriteString(kSection, key, value);

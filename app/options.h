@@ -23,6 +23,10 @@ struct Settings {
 // value held already.
 Settings ReadSettings(const std::string& soundFile, const std::string& softwareFile);
 
+// "Volume": the percent a ring raises the output device to, read anew at
+// each ring (VolumePercent, platform/ringvolume.h): 0 turns raising off.
+int ReadVolume();
+
 // A refused write raises EIniFileException "Unable to write to <path>".
 void Save(const char* key, const std::string& value);
 }  // namespace options

@@ -102,6 +102,8 @@ class TForm1 : public TForm {
   void WarnIfUnusable(TCheckBox* box, const std::string& file, const std::string& notChosen,
                       const std::string& missing);
   void DisarmIfUnusable(TCheckBox* box, TMenuItem* mark, const std::string& file);
+  // A box with the player's reason when it cannot open the sound file.
+  void WarnIfPlayerRefuses(const std::string& file);
   void ToggleFromTray(TCheckBox* box, TMenuItem* mark);
   void DisarmShutdownAndRestart();
   void DisarmSoundAndProgram();

@@ -17,6 +17,7 @@ struct TDialogStrings {
   std::string string08;  // Windows refused to restart
   std::string string09;  // a chosen file's path has no name in the code page
   std::string string10;  // the folder's running program does not answer
+  std::string string11;  // Windows' player refuses the sound; the program's own ring stands in
   // Section [Alarm], optional: the notice of a ringing alarm and the word
   // about one that did not ring.
   std::string alarmRinging;  // "Alarm", before the alarm's time
@@ -73,6 +74,9 @@ inline constexpr LanguageKey kLanguageKeys[] = {
      "this code page has."},
     {"Dialog", "string10", nullptr, &TDialogStrings::string10, nullptr,
      "Destolo is already running from this folder, but it does not answer."},
+    {"Dialog", "string11", nullptr, &TDialogStrings::string11, nullptr,
+     "Windows' player cannot play this sound. At the alarm, Destolo's own ring will sound in its "
+     "place."},
     {"Alarm", "Ringing", nullptr, &TDialogStrings::alarmRinging, nullptr, "Alarm"},
     {"Alarm", "Stop", nullptr, &TDialogStrings::alarmStop, nullptr, "Stop"},
     {"Alarm", "Snooze", nullptr, &TDialogStrings::alarmSnooze, nullptr, "&Snooze"},

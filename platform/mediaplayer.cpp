@@ -19,11 +19,15 @@ TMediaPlayer::~TMediaPlayer() {
   if (deviceId_) native::MciClose(Handle(), deviceId_);
 }
 
+std::string TMediaPlayer::ErrorText(uint32_t error) {
+  std::string text = native::MciErrorText(error);
+  return text.empty() ? "Unknown error code" : text;
+}
+
 void TMediaPlayer::Check(uint32_t error) {
   error_ = error;
   if (error == 0) return;
-  std::string text = native::MciErrorText(error);
-  throw EMCIDeviceError(text.empty() ? "Unknown error code" : text);
+  throw EMCIDeviceError(ErrorText(error));
 }
 
 void TMediaPlayer::Open() {
@@ -31,6 +35,14 @@ void TMediaPlayer::Open() {
   uint32_t id = 0;
   Check(native::MciOpen(Handle(), FileName, id));
   deviceId_ = id;
+}
+
+std::string TMediaPlayer::Probe(const std::string& file) {
+  uint32_t id = 0;
+  const uint32_t error = native::MciOpen(Handle(), file, id);
+  if (error) return ErrorText(error);
+  native::MciClose(Handle(), id);
+  return "";
 }
 
 void TMediaPlayer::Close() {

@@ -23,11 +23,16 @@ class TMediaPlayer : public TWinControl {
   void Play();  // asks for a notification when the play ends
   void Stop();
   void Close();
+  // Tries a file as Open would play it, on a device of its own that it
+  // closes again, so a device open now, ringing or not, goes on. Returns
+  // the text Open would raise for it; empty when it opens.
+  std::string Probe(const std::string& file);
 
   void NativeNotify(uintptr_t code);  // an MM_MCINOTIFY reached the player's window
 
  private:
   void Check(uint32_t error);
+  static std::string ErrorText(uint32_t error);
   uint32_t deviceId_ = 0;
   uint32_t error_ = 0;
   TMPNotifyValues notifyValue_ = TMPNotifyValues::nvSuccessful;

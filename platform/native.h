@@ -301,6 +301,31 @@ uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify);
 uint32_t MciStatus(Handle notifyWindow, uint32_t deviceId, MciItem item, uint32_t& value);
 std::string MciErrorText(uint32_t error);  // empty when MCI has no text
 
+// ---- the output device (Core Audio): the default device for sounds, its
+// mute and master volume (IAudioEndpointVolume), and the mute of the
+// program's own audio session on it, as the volume mixer shows it
+// (ISimpleAudioVolume). A level is a scalar from 0 to 1, the volume
+// control's percentage divided by 100.
+struct OutputVolume {
+  bool muted;
+  float level;
+  bool sessionMuted;
+};
+// The default output device now, held until OutputDeviceRelease, so that
+// what was changed on it is put back on it; null when there is none.
+Handle OutputDeviceOpen();
+bool OutputDeviceRead(Handle device, OutputVolume& volume);
+// Sets each of the three that differs from what the device reports now;
+// false when one could not be set.
+bool OutputDeviceWrite(Handle device, const OutputVolume& volume);
+void OutputDeviceRelease(Handle device);
+
+// ---- the program's own ring: a PCM WAV image in memory, played on the
+// default output device again and again until stopped (PlaySound). The
+// image stays where it is until then. False when Windows cannot play it.
+bool LoopSoundPlay(const std::vector<uint8_t>& wav);
+void LoopSoundStop();
+
 // ---- profile (INI) files
 std::string IniRead(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& fallback);

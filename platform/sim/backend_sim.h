@@ -132,6 +132,22 @@ struct World {
   std::map<std::string, uint32_t> durations;  // by FileKey
   std::map<std::string, int> plays;           // by FileKey
   bool refusePlay = false;
+  std::map<std::string, uint32_t> openRefusals;  // by FileKey: the MCI error of each open
+  std::map<std::string, int> opens;              // by FileKey, refused ones too
+
+  // The output device (audio_sim.cpp). Each device plugged in is another;
+  // the program's handles name the one they were opened on.
+  sim::OutputDevice output;
+  uint32_t outputDevice = 1;  // which device is the default; 0: none
+  uint32_t lastOutputDevice = 1;
+  std::map<uintptr_t, uint32_t> outputHandles;
+  int outputWrites = 0;
+  struct LoopSound {
+    bool playing = false;
+    uint64_t startedAt = 0, stoppedAt = 0;
+    uint32_t length = 0;  // milliseconds of the image
+    int plays = 0;
+  } loopSound;
 
   std::map<uintptr_t, WakeTimer> wakeTimers;
   Power power;

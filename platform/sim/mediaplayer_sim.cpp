@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kInvalidDevice = 257;  // MCIERR_INVALID_DEVICE_ID
 constexpr uint32_t kCannotPlay = 263;     // MCIERR_INVALID_DEVICE_NAME
 constexpr uint32_t kFileNotFound = 275;   // MCIERR_FILE_NOT_FOUND
+constexpr uint32_t kInternal = 277;       // MCIERR_INTERNAL
 constexpr uint32_t kDefaultDuration = 3000;
 
 Device* FindDevice(uint32_t id) {
@@ -78,9 +79,13 @@ void EndPlay(uint32_t deviceId) {
 namespace native {
 
 uint32_t MciOpen(Handle, const std::string& element, uint32_t& deviceId) {
+  const std::string key = FileKey(AnsiToUnicode(element).Bytes());
+  TheWorld().opens[key]++;
   if (!FileExists(element)) return kFileNotFound;
+  auto refused = TheWorld().openRefusals.find(key);
+  if (refused != TheWorld().openRefusals.end()) return refused->second;
   if (!Playable(element)) return kCannotPlay;
-  auto duration = TheWorld().durations.find(FileKey(AnsiToUnicode(element).Bytes()));
+  auto duration = TheWorld().durations.find(key);
   Device device;
   device.file = element;
   device.length = duration == TheWorld().durations.end() ? kDefaultDuration : duration->second;
@@ -138,6 +143,7 @@ std::string MciErrorText(uint32_t error) {
     case kCannotPlay: return "The specified device is not open or is not recognized by MCI.";
     case kFileNotFound:
       return "The specified file cannot be found. Make sure the path and filename are correct.";
+    case kInternal: return "A problem occurred in initializing MCI. Try restarting Windows.";
     default: return "";
   }
 }
@@ -159,6 +165,15 @@ void SetSoundDuration(const Utf8& windowsPath, uint32_t milliseconds) {
 }
 
 void RefusePlay(bool refuse) { TheWorld().refusePlay = refuse; }
+
+void RefuseOpen(const Utf8& windowsPath, uint32_t error) {
+  TheWorld().openRefusals[FileKey(windowsPath.Bytes())] = error;
+}
+
+int OpensAsked(const Utf8& windowsPath) {
+  auto found = TheWorld().opens.find(FileKey(windowsPath.Bytes()));
+  return found == TheWorld().opens.end() ? 0 : found->second;
+}
 
 void FailPlaying() {
   for (auto& [id, device] : TheWorld().devices) {

@@ -368,6 +368,44 @@ void RefusePlay(bool refuse);                                           // plays
 // stops and a notified one reports MCI_NOTIFY_FAILURE ("MM_MCINOTIFY").
 void FailPlaying();
 int PlaysStarted(const Utf8& windowsPath);
+// The open of this file fails with an MCI error from now on, as Windows 10's
+// MPEG device fails many MP3 files with 277 (MCIERR_INTERNAL, "A problem
+// occurred in initializing MCI").
+void RefuseOpen(const Utf8& windowsPath, uint32_t error = 277);
+int OpensAsked(const Utf8& windowsPath);  // MCI opens of this file, refused ones too
+
+// ---- the output device, after the Core Audio pages: the default render
+// device (IMMDeviceEnumerator::GetDefaultAudioEndpoint fails with E_NOTFOUND
+// when there is none), its mute and master volume (IAudioEndpointVolume),
+// and the mute of the program's own session on it (ISimpleAudioVolume),
+// which the volume mixer shows and Windows keeps apart from the device's.
+struct OutputDevice {
+  bool present = true;
+  bool muted = false;
+  float level = 0.5f;  // the master volume, a scalar from 0 to 1
+  bool sessionMuted = false;
+  // A device whose volume moves in steps takes a level to its nearest step
+  // (GetVolumeStepInfo), and reads back that; 0: any level.
+  float step = 0;
+};
+// The machine's default device from now on: another device than before
+// (plugged in, or none), so a hold the program has on the one before fails
+// (AUDCLNT_E_DEVICE_INVALIDATED). Default: present, unmuted, at 0.5.
+void SetOutputDevice(const OutputDevice& device);
+OutputDevice Output();
+// The user on Windows' volume controls: the device's mute and level, and
+// the program's session in the volume mixer.
+void UserSetsVolume(bool muted, float level);
+void UserSetsSessionMute(bool muted);
+int OutputWrites();  // the program's calls that changed the device or its session
+
+// ---- a sound played from memory again and again (PlaySound with
+// SND_MEMORY | SND_ASYNC | SND_LOOP): only a well-formed PCM WAV image
+// plays, and only on an output device. Rounds: how often its image began,
+// the first play included, in this play or the last one stopped.
+bool RingTonePlaying();
+int RingTonePlays();  // plays started
+int RingToneRounds();
 
 // ---- shell and session
 struct Launch {

@@ -74,6 +74,7 @@ void Shutdown() {
     if (font) DeleteObject(font);
   }
   if (state.folderMutex) CloseHandle(state.folderMutex);
+  EndCom();  // every COM object of ours went with its window
   state = State{};
 }
 

@@ -59,6 +59,7 @@ struct State {
   UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   HANDLE folderMutex = nullptr;  // one program per folder
   UINT showRequest = RegisterWindowMessageA("Destolo: show the window");
+  bool comStarted = false;  // by StartCom, on the program's thread
 };
 extern State state;
 
@@ -121,6 +122,10 @@ void ForgetAccessibleName(HWND hwnd);
 // kLaunchAnswered carries it.
 constexpr UINT kLaunchAnswered = WM_APP + 3;
 void LaunchAnswered(LPARAM answer);
+// COM on the program's thread, apartment-threaded, started at its first use
+// and ended by native::Shutdown (audio_win32.cpp); false when it cannot run.
+bool StartCom();
+void EndCom();
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32

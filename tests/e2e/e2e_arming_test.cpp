@@ -3,7 +3,10 @@
 // cannot be read from another process; they show through what choosing an
 // item does: it arms its action when the mark is clear and disarms it when
 // the mark is set, so a mark out of step with its box turns a choice around.
+#include <windows.h>
+
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 
 #include <stdexcept>
 
@@ -211,6 +214,51 @@ TEST_P(RefusedArming, ShowsItsMessageOnceAndLeavesTheActionDisarmed) {
 INSTANTIATE_TEST_SUITE_P(E2E, RefusedArming, testing::ValuesIn(kRefusedCases),
                          [](const testing::TestParamInfo<RefusedCase>& info) {
                            return info.param.name;
+                         });
+
+// ---- A sound the player refuses -------------------------------------------
+
+// What MCI says, to this process, of opening the file as the player does;
+// empty when it opens.
+std::string MciRefusal(const std::string& file) {
+  MCI_OPEN_PARMSA open{};
+  open.lpstrElementName = file.c_str();
+  const MCIERROR error =
+      mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+  if (!error) {
+    mciSendCommandA(open.wDeviceID, MCI_CLOSE, MCI_WAIT, 0);
+    return "";
+  }
+  char text[256] = "";
+  mciGetErrorStringA(error, text, sizeof text);
+  return text;
+}
+
+class PlayerRefusal : public testing::TestWithParam<Route> {};
+
+TEST_P(PlayerRefusal, IsToldWithItsReasonWhenArmedAndTheArmingStands) {
+  UsableFiles files;
+  const std::string junk = files.own.Path("nothing.wav");
+  WriteWholeFile(junk, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+  const std::string reason = MciRefusal(junk);
+  ASSERT_FALSE(reason.empty()) << "Wine's player opens a few bytes of nothing";
+  AppUnderTest app(ProgramOptions(QuietStart(junk, files.program), kMidday));
+  ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));
+
+  ASSERT_NO_FATAL_FAILURE(Toggle(app, Action::Sound, GetParam()));
+  HWND message = WaitForMessageBox(app.Pid(), 5000);
+  ASSERT_NE(message, nullptr) << "not told";
+  EXPECT_EQ(MessageBoxTitle(message), "Destolo 2.1");
+  EXPECT_EQ(MessageBoxText(message),
+            ShippedText("English", "Dialog", "string11") + "\n\n" + junk + "\n" + reason);
+  ASSERT_TRUE(PressOk(message));
+  EXPECT_EQ(WaitForMessageBox(app.Pid(), 1500), nullptr) << "told twice";
+  EXPECT_EQ(Armed(app), "sound");
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, PlayerRefusal, testing::Values(Route::Box, Route::Tray),
+                         [](const testing::TestParamInfo<Route>& info) {
+                           return info.param == Route::Box ? "ByBox" : "FromTray";
                          });
 
 // ---- Disarming a ringing sound ---------------------------------------------

@@ -96,7 +96,8 @@ TEST_P(Picker, FileChosenInTheDialogIsSavedInTheOptionsFile) {
   const PickerCase& c = GetParam();
   TempFolder own;
   const std::string chosen = own.Path(c.chosen);
-  WriteWholeFile(chosen, "chosen");
+  // A sound the player opens: one it refuses is told in a box (E2E/PlayerRefusal).
+  WriteWholeFile(chosen, std::string(c.key) == "Sound file" ? ToneWav(0.5) : "chosen");
   const std::string before = "C:\\nowhere\\before";
   AppUnderTest app(ProgramOptions(QuietStart(before, before)));
   ASSERT_NO_FATAL_FAILURE(WaitShownQuietly(app));

@@ -445,9 +445,9 @@ bool HasUtf8Letter(const std::string& bytes) {
   return false;
 }
 
-TEST(ShippedLanguages, EachFileHasExactlyTheThirtyThreeKeysInWindows1252) {
+TEST(ShippedLanguages, EachFileHasExactlyTheThirtyFourKeysInWindows1252) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(std::size(kLanguageKeys), 33u);
+  ASSERT_EQ(std::size(kLanguageKeys), 34u);
   std::map<std::string, Strings> expected;
   for (const LanguageKey& entry : kLanguageKeys) expected[entry.section].push_back(entry.key);
   for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());

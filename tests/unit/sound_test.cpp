@@ -175,10 +175,14 @@ TEST_P(FailedReopenTest, StillSilencesAndReportsTheErrorOnce) {
     ChooseSound(kNotASound);
   }
 
+  // A file no device plays is told as it is chosen (refused_sound_test.cpp).
+  const size_t told = sim::Boxes().size();
+  ASSERT_EQ(told, c.deleteRinging ? 0u : 1u);
+
   sim::Click(*Form1->cbAllarme);
-  ASSERT_EQ(sim::Boxes().size(), 1u);
-  EXPECT_TRUE(sim::Boxes()[0].error);
-  EXPECT_EQ(sim::Boxes()[0].text, c.error);
+  ASSERT_EQ(sim::Boxes().size(), told + 1);
+  EXPECT_TRUE(sim::Boxes()[told].error);
+  EXPECT_EQ(sim::Boxes()[told].text, c.error);
   EXPECT_TRUE(sim::Devices().empty()) << "the ringing device was closed";
   EXPECT_FALSE(SoundPlaying);
   EXPECT_FALSE(Form1->cbAllarme->Checked());
@@ -188,7 +192,7 @@ TEST_P(FailedReopenTest, StillSilencesAndReportsTheErrorOnce) {
 
   sim::Click(*Form1->cbAllarme);  // no stop sequence runs any more
   Strings later = BoxTexts();
-  later.erase(later.begin());
+  later.erase(later.begin(), later.begin() + static_cast<long>(told) + 1);
   EXPECT_EQ(later, c.laterBoxes);
   EXPECT_EQ(Form1->cbAllarme->Checked(), c.armedLater);
 }
@@ -196,7 +200,11 @@ TEST_P(FailedReopenTest, StillSilencesAndReportsTheErrorOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Sound, FailedReopenTest,
     ::testing::Values(ReopenCase{"RingingFileDeleted", true, kFileNotFound, {"EN-string04"}, false},
-                      ReopenCase{"UnplayableFileChosen", false, kNotRecognized, {}, true}),
+                      ReopenCase{"UnplayableFileChosen",
+                                 false,
+                                 kNotRecognized,
+                                 {"EN-string11\n\n" + kNotASound + "\n" + kNotRecognized},
+                                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundTest, AFailedStopStillLetsTheShutdownExcludeEverythingElse) {
@@ -244,11 +252,12 @@ TEST_F(SoundTest, AFiringThatCannotOpenTheSoundReportsItAndSkipsTheShutdownStep)
   ASSERT_GT(sessionCalls, 0u) << "a firing on NT asks for the shutdown privilege";
 
   ChooseSound(kNotASound);
+  ASSERT_EQ(sim::Boxes().size(), 1u) << "told as it is chosen";
   FireAlarm();
   EXPECT_EQ(sim::Launches().size(), 2u) << "the program is launched all the same";
-  ASSERT_EQ(sim::Boxes().size(), 1u);
-  EXPECT_TRUE(sim::Boxes()[0].error);
-  EXPECT_EQ(sim::Boxes()[0].text, kNotRecognized);
+  ASSERT_EQ(sim::Boxes().size(), 2u);
+  EXPECT_TRUE(sim::Boxes()[1].error);
+  EXPECT_EQ(sim::Boxes()[1].text, kNotRecognized);
   EXPECT_TRUE(sim::Devices().empty()) << "the earlier ring is silent";
   EXPECT_EQ(sim::SessionCalls().size(), sessionCalls);
   EXPECT_TRUE(Form1->cbAllarme->Checked());
