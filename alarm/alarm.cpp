@@ -20,7 +20,10 @@ std::string Problem(const std::string& message, const std::string& file, uint32_
 }  // namespace
 
 Alarm::Alarm(const Parts& parts)
-    : parts_(parts), notice_(new TNotice(parts.window, "AlarmNotice")) {
+    : parts_(parts),
+      notice_(new TNotice(parts.window, "AlarmNotice")),
+      volume_(new TRingVolume(parts.window, "RingVolume")),
+      ownRing_(new TRingTone(parts.window, "OwnRing")) {
   notice_->OnStop = [this](TObject*) { Stop(); };
   notice_->OnSnooze = [this](TObject*) { Snooze(); };
 }

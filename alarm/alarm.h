@@ -12,6 +12,8 @@
 #include "platform/keepawake.h"
 #include "platform/mediaplayer.h"
 #include "platform/notice.h"
+#include "platform/ringtone.h"
+#include "platform/ringvolume.h"
 #include "platform/timer.h"
 #include "platform/waketimer.h"
 
@@ -63,6 +65,10 @@ class Alarm {
   std::string LaunchProgram();
   std::string StartSound();
   void RingAgain();
+  // The program's own ring, where the chosen sound cannot ring.
+  void StartOwnRing();
+  // What every ring has once it sounds: the flag, the hold, the volume, the notice.
+  void Ringing(bool sounds);
   void ShowNotice();
   void RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed);
   void TellMissed(const AlarmTime& missed);
@@ -71,7 +77,12 @@ class Alarm {
   void UpdateKeepAwake();
 
   Parts parts_;
-  TNotice* notice_;  // where the ring is answered; the window owns it
+  // The window owns them: where the ring is answered, the output device
+  // while it rings, and the ring that needs no file.
+  TNotice* notice_;
+  TRingVolume* volume_;
+  TRingTone* ownRing_;
+  bool ownRingRings_ = false;  // the ring is the program's own, not the player's
   AlarmMoments moments_;
   // What the computer is kept awake for: a ringing sound (with the display),
   // and after a resume the alarm minute that is about to begin.

@@ -279,3 +279,104 @@ TEST_F(AlarmTest, AnAlarmSleptThroughIsToldOnceInTheUsersLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// An armed alarm is never silent for a reason the program can see: a sound
+// not chosen, gone since, or refused by Windows' player (MCI error 277, as
+// its MPEG device gives many MP3 files) is told as always, and the program's
+// own ring sounds in its place, repeating until it is stopped, as the chosen
+// sound would.
+TEST_F(AlarmTest, ASoundThatCannotRingIsToldAndTheProgramsOwnRingSoundsUntilStopped) {
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    std::string box;
+  } sounds[] = {
+      {"none chosen", [] { SoundFile.clear(); }, "EN-string03"},
+      {"its file gone", [] { std::filesystem::remove(sim::HostPath(Utf8(kSound))); },
+       "EN-string04"},
+      {"refused by the player", [] { sim::RefuseOpen(Utf8(kSound)); },
+       "A problem occurred in initializing MCI. Try restarting Windows."},
+  };
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } ends[] = {
+      {"Stop", [] { sim::ClickNoticeButton(false); }},
+      {"Snooze", [] { sim::ClickNoticeButton(true); }},
+      {"unticking", [] { sim::Click(*Form1->cbAllarme); }},
+  };
+  for (const auto& sound : sounds) {
+    for (const auto& end : ends) {
+      SCOPED_TRACE(std::string(sound.what) + ", " + end.what);
+      TearDown();
+      SetUp();
+      sim::SetTime(6, 59, 30);
+      Start();
+      EnterTime("7", "0");
+      sim::Click(*Form1->cbAllarme);
+      sound.spoil();
+      const size_t boxes = sim::Boxes().size();
+      sim::AdvanceTo(7, 0, 1);
+      ASSERT_EQ(sim::Boxes().size(), boxes + 1);
+      EXPECT_EQ(sim::Boxes().back().text, sound.box);
+      EXPECT_TRUE(sim::RingTonePlaying());
+      EXPECT_TRUE(sim::Notice()->shown);
+      sim::Advance(10000);
+      EXPECT_GE(sim::RingToneRounds(), 6) << "it repeats";
+      end.end();
+      EXPECT_FALSE(sim::RingTonePlaying());
+      EXPECT_FALSE(SoundPlaying);
+      EXPECT_EQ(sim::Boxes().size(), boxes + 1) << "stopping it tells nothing more";
+    }
+  }
+}
+
+// While the alarm rings, a muted or quiet speaker is raised to the Volume
+// percent, and the program's own session unmuted; when the ring ends, each
+// goes back, unless the user changed it meanwhile (Core Audio:
+// "IAudioEndpointVolume", "ISimpleAudioVolume").
+TEST_F(AlarmTest, TheRingRaisesAMutedSpeakerAndPutsItBackWhenItEnds) {
+  const struct {
+    const char* what;
+    sim::OutputDevice before;
+    const char* volume;  // the options key; nullptr: missing
+    float ringing;       // the level while it rings
+    bool userMeanwhile;  // the user turns it to 0.8 while it rings
+  } cases[] = {
+      {"muted at night", {true, true, 0.6f}, nullptr, 0.6f, false},
+      {"turned down to 2 %", {true, false, 0.02f}, nullptr, 0.25f, false},
+      {"already loud", {true, false, 0.9f}, "50", 0.9f, false},
+      {"Volume=80", {true, true, 0.1f}, "80", 0.8f, false},
+      {"Volume=0 leaves it alone", {true, true, 0.1f}, "0", 0.1f, false},
+      {"the user's change meanwhile stays", {true, true, 0.1f}, nullptr, 0.25f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    sim::SetOutputDevice(c.before);
+    if (c.volume) TIniFile(kOptions).WriteString("Destolo", "Volume", c.volume);
+    StartRinging();
+    const bool off = c.volume && std::string(c.volume) == "0";
+    EXPECT_EQ(sim::Output().muted, off && c.before.muted);
+    EXPECT_NEAR(sim::Output().level, c.ringing, 0.001);
+    if (c.userMeanwhile) sim::UserSetsVolume(false, 0.8f);
+    ASSERT_TRUE(sim::ClickNoticeButton(false));
+    EXPECT_EQ(sim::Output().muted, c.before.muted);
+    EXPECT_NEAR(sim::Output().level, c.userMeanwhile ? 0.8f : c.before.level, 0.001)
+        << "what the user set stays";
+  }
+}
+
+TEST_F(AlarmTest, NoOutputDeviceChangesNothingAndSaysNothing) {
+  sim::SetOutputDevice({false});
+  StartRinging();
+  EXPECT_TRUE(sim::Boxes().empty());
+  EXPECT_EQ(sim::OutputWrites(), 0);
+  ASSERT_TRUE(sim::ClickNoticeButton(false));
+  EXPECT_TRUE(sim::Boxes().empty());
+}
+
+}  // namespace

@@ -129,16 +129,6 @@ TEST_F(KeepAwakeTest, TheHoldEndsWithTheRinging) {
          ASSERT_TRUE(sim::EndSession());
          Application->ReleaseForms();
        }},
-      {"a firing whose sound cannot be opened",
-       [] {
-         SoundFile = "C:\\Media\\ring.ogg";  // chosen meanwhile with the all-files filter
-         sim::WriteFile(Utf8(SoundFile), "OggS");
-         sim::MoveDate(1);
-         sim::ChangeClock(6, 59, 59);  // the next day's alarm
-         sim::Advance(2000);
-         EXPECT_EQ(sim::Boxes().back().text,
-                   "The specified device is not open or is not recognized by MCI.");
-       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +153,6 @@ TEST_F(KeepAwakeTest, ASoundThatDoesNotRingHoldsNothing) {
     const char* name;
     std::function<void()> before, after;
   } cases[] = {
-      {"the first play is refused", [] { sim::RefusePlay(true); }, [] {}},
       {"the device fails while it plays", [] {}, [] { sim::FailPlaying(); }},
       {"a repeat is refused",
        [] {},

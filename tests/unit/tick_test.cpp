@@ -172,7 +172,8 @@ TEST_F(TickTest, MissingSoundOrNoneChosenIsReported) {
   SoundFile.clear();
   TickAt(0, 0, 0);
   EXPECT_EQ(BoxTexts(), (Strings{"EN-string04", "EN-string03"}));
-  EXPECT_FALSE(SoundPlaying);
+  EXPECT_TRUE(SoundPlaying) << "the program's own ring sounds in its place";
+  EXPECT_TRUE(sim::RingTonePlaying());
 }
 
 TEST_F(TickTest, ShutdownThenRestartWithThePrivilegeEnabled) {
