@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -29,6 +30,8 @@ struct TrayWindow {
   int iconSize = 0;       // of the image given last
 };
 
+struct LaunchJob;  // a launch on the shell's thread (shell_win32.cpp)
+
 // Everything this backend keeps, in one place. native::Startup makes what
 // lasts the whole run (the utility window); what is made on first use (the
 // fonts, the icons, the window classes, the folder's mutex) is noted here,
@@ -50,6 +53,9 @@ struct State {
   UINT taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   HANDLE folderMutex = nullptr;  // one program per folder
   UINT showRequest = RegisterWindowMessageA("Destolo: show the window");
+  // The launches asked for and not yet answered, by the record their answer
+  // carries; the launch's thread holds it too, until it ends.
+  std::map<LPARAM, std::shared_ptr<LaunchJob>> launches;
 };
 extern State state;
 
@@ -101,6 +107,9 @@ void ForgetAccessibleName(HWND hwnd);
 // kLaunchAnswered carries it.
 constexpr UINT kLaunchAnswered = WM_APP + 3;
 void LaunchAnswered(LPARAM answer);
+// Whether this process runs as the user whose shell the session shows
+// (power_win32.cpp).
+bool RunsAsTheInteractiveUser();
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32
