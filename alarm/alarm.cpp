@@ -99,7 +99,7 @@ std::string Alarm::LaunchProgram() {
   // The shell answers later, perhaps after a prompt of its own; by then the
   // window may have been replaced, so the answer keeps only the path.
   const std::string program = SoftwareFile;
-  native::ShellLaunch(native::DesktopWindow(), "open", program, nullptr,
+  native::ShellLaunch(parts_.window->Handle(), "open", program, nullptr,
                       ExcludeTrailingBackslash(ExtractFilePath(program)), native::kShowNormal,
                       [program](uint32_t error) {
                         if (error)

@@ -1,11 +1,26 @@
 // Language files: the language submenu and applying a file to the window.
+#include <cctype>
+
 #include "app/unit1.h"
 #include "lang/language_keys.h"
 #include "platform/inifiles.h"
 #include "platform/sysutils.h"
 
+namespace {
+// The wildcard also matches a name by its short (8.3) one: an editor's backup
+// "English.ini~" is "ENGLIS~1.INI" there, and would be listed as "English.".
+bool LongNameEndsInIni(const Utf8& name) {
+  const std::string& bytes = name.Bytes();
+  if (bytes.size() < 4) return false;
+  std::string end = bytes.substr(bytes.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".ini";
+}
+}  // namespace
+
 void TForm1::BuildLanguageMenu(const std::string& programFolder, std::string (*storedLanguage)()) {
   for (const Utf8& name : native::FindFiles(native::AnsiToUnicode(programFolder + "Lang\\*.ini"))) {
+    if (!LongNameEndsInIni(name)) continue;
     // A file whose name the code page cannot spell is left out: its name
     // would read and be stored as "???".
     std::string found;

@@ -1,5 +1,8 @@
 #include "platform/instance.h"
 
+#include <cstdint>
+#include <string>
+
 #include "platform/errors.h"
 #include "platform/native.h"
 #include "platform/sysutils.h"
@@ -16,6 +19,13 @@ std::string Hex(uint64_t value, int digits) {
   return text;
 }
 
+// FNV-1a over the bytes.
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xCBF29CE484222325u;
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001B3u;
+  return hash;
+}
+
 // Without an answer a second program would fire every alarm twice, and none
 // at all would leave the user wondering: so say it.
 [[noreturn]] void NotAnswering() {
@@ -28,6 +38,13 @@ std::string ProgramFolderIdentity() {
   // The program's path is Unicode: cut as such, not as code-page text, whose
   // lead bytes would swallow a separator after letters outside ASCII.
   if (!native::IdentifyFolder(ExtractUnicodeFilePath(native::ProgramPath()), folder)) return "";
+  // A file system that gives every folder the id zero: 128 bits of its path
+  // stand in, so copies in two folders there do not take one for the other.
+  if (!folder.path.Empty()) {
+    const std::string& path = folder.path.Bytes();
+    folder.fileIdLow = Fnv1a(path);
+    folder.fileIdHigh = Fnv1a(std::string(path.rbegin(), path.rend()));
+  }
   // Short and of one length, whatever the folder's path.
   return Hex(folder.volumeSerial, 16) + "-" + Hex(folder.fileIdHigh, 16) +
          Hex(folder.fileIdLow, 16);

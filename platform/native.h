@@ -38,6 +38,10 @@ constexpr uint32_t kExitShutdown = 1;              // EWX_SHUTDOWN
 constexpr uint32_t kExitReboot = 2;                // EWX_REBOOT
 constexpr uint32_t kExitPowerOff = 8;              // EWX_POWEROFF
 constexpr uint32_t kExitForceIfHung = 0x10;        // EWX_FORCEIFHUNG
+constexpr uint32_t kShutdownForceOthers = 0x1;     // SHUTDOWN_FORCE_OTHERS
+constexpr uint32_t kShutdownRestart = 0x4;         // SHUTDOWN_RESTART
+constexpr uint32_t kShutdownPowerOff = 0x8;        // SHUTDOWN_POWEROFF
+constexpr uint32_t kShutdownNoReboot = 0x10;       // SHUTDOWN_NOREBOOT
 constexpr uint32_t kReasonMajorApplication = 0x00040000;  // SHTDN_REASON_MAJOR_APPLICATION
 constexpr uint32_t kReasonFlagPlanned = 0x80000000;       // SHTDN_REASON_FLAG_PLANNED
 constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
@@ -350,11 +354,14 @@ Utf8 ShortPathName(const Utf8& path);
 // its short name, another letter case, a substitute or network drive, a
 // network path, a junction. The volume's serial number and the folder's file
 // id there: 64 and 128 bits where Windows has them (FILE_ID_INFO), else the
-// 32-bit serial and the 64-bit file index, the rest zero. False when the
-// folder cannot be opened.
+// 32-bit serial and the 64-bit file index, the rest zero. A file system may
+// give the id zero (some network shares): then also the folder's final path
+// (GetFinalPathNameByHandle), in upper case. False when the folder cannot be
+// opened or its file system tells nothing.
 struct FolderIdentity {
   uint64_t volumeSerial;
   uint64_t fileIdLow, fileIdHigh;
+  Utf8 path;  // only where the id is zero
 };
 bool IdentifyFolder(const Utf8& path, FolderIdentity& identity);
 
@@ -382,10 +389,12 @@ SystemTime LocalTime();
 // program must go on meanwhile. done runs on the program's thread, from
 // whichever message loop runs then, a modal box's too, once the shell has
 // answered: with 0 when it started the file, else the system's error code.
+// owner is the program's window, which owns and places every window the
+// shell shows meanwhile (not the desktop's: a prompt could stay behind);
+// null when it has none.
 void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                  const char* parameters, const std::string& directory, int showCommand,
                  std::function<void(uint32_t error)> done);
-Handle DesktopWindow();
 // The system's own text for an error code, in the language of the user's
 // Windows and the ANSI code page, without a line end.
 std::string SystemErrorText(uint32_t error);
@@ -410,7 +419,20 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
                       uint32_t bufferLength, TokenPrivileges* previousState,
                       uint32_t* returnLength);
 void CloseKernelHandle(Handle handle);
-// ExitWindowsEx: 0 when Windows took the request, else the system's error code.
+// ExitWindowsEx, or InitiateShutdown with ShutdownFlags(flags) where the
+// process's user is not the session's interactive user (ExitWindowsEx would
+// succeed there and do nothing): 0 when Windows took the request, else the
+// system's error code.
 uint32_t RequestExitWindows(uint32_t flags, uint32_t reason);
+// InitiateShutdown's flags for a shutdown or restart of ExitWindowsEx's. Other
+// users' sessions end, as ExitWindowsEx ends them; this session's programs are
+// asked, as before, and one with unsaved work may still hold it (no
+// SHUTDOWN_FORCE_SELF, which would close them unasked; no flag forces hung
+// programs only).
+constexpr uint32_t ShutdownFlags(uint32_t exitFlags) {
+  if (exitFlags & kExitReboot) return kShutdownForceOthers | kShutdownRestart;
+  return kShutdownForceOthers |
+         ((exitFlags & kExitPowerOff) ? kShutdownPowerOff : kShutdownNoReboot);
+}
 
 }  // namespace native

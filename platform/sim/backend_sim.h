@@ -177,6 +177,7 @@ struct World {
   std::set<std::string> readOnly;                 // by FileKey
   std::map<std::string, std::string> shortNames;  // by host path: the short name it was given
   std::set<char> withoutShortNames;               // drives whose volume keeps no short names
+  std::set<char> withoutFileIds;                  // drives whose file system gives every id 0
   // Other names of folders (sim::Alias): each with the path it stands for.
   std::vector<std::pair<std::string, std::string>> aliases;
   bool platformNT = true;
@@ -192,6 +193,9 @@ struct World {
   bool shellPrompts = false;
   std::deque<std::pair<size_t, std::function<void(uint32_t)>>> launchesAtPrompt;
   uint32_t exitWindowsError = 0;  // a policy refuses every ExitWindowsEx
+  bool anotherUser = false;       // the program runs as another user than the session's
+  uint32_t initiateShutdownError = 0;
+  std::vector<std::string> endings;  // what Windows really began: "power off", "restart", ...
   std::vector<std::string> sessionCalls;
   std::vector<std::string> profileCalls;
   std::vector<sim::ExitRequest> exitRequests;

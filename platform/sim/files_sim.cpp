@@ -290,6 +290,7 @@ void SetProgramPath(const Utf8& path) {
 }
 void SetCurrentFolder(const Utf8& path) { TheWorld().currentDir = path.Bytes(); }
 void KeepNoShortNames(char drive) { TheWorld().withoutShortNames.insert(Upper(drive)); }
+void GiveNoFileIds(char drive) { TheWorld().withoutFileIds.insert(Upper(drive)); }
 
 void Alias(const Utf8& name, const Utf8& folder) {
   TheWorld().aliases.emplace_back(name.Bytes(), folder.Bytes());
@@ -375,7 +376,9 @@ Utf8 ShortPathName(const Utf8& path) {
 // "FILE_ID_INFO", as Windows 8 and later give it: the volume's 64-bit serial
 // number, here one for each drive whatever name led there, and the folder's
 // 128-bit id, which on NTFS is its 64-bit file reference, here the host's
-// index of the same folder, in the low half.
+// index of the same folder, in the low half. On a drive without file ids,
+// the id zero and, as the Windows backend gives it then, the final path
+// ("GetFinalPathNameByHandleW": long names, the real drive) in upper case.
 bool IdentifyFolder(const Utf8& path, FolderIdentity& identity) {
   std::error_code error;
   const fs::path host = fs::canonical(Host(path.Bytes()), error);
@@ -387,6 +390,16 @@ bool IdentifyFolder(const Utf8& path, FolderIdentity& identity) {
   identity.volumeSerial = 0x5E1A'0000'0000'0000u | static_cast<unsigned char>(drive[0]);
   identity.fileIdLow = static_cast<uint64_t>(info.st_ino);
   identity.fileIdHigh = 0;
+  identity.path = Utf8();
+  if (TheWorld().withoutFileIds.count(Upper(drive[0]))) {
+    identity.fileIdLow = 0;
+    std::string finalPath = drive + ":";
+    for (auto part = std::next(inRoot.begin()); part != inRoot.end(); ++part) {
+      finalPath += "\\" + part->string();
+    }
+    if (finalPath.size() == 2) finalPath += "\\";  // the drive's root
+    identity.path = Utf8(UpperCaseName(finalPath));
+  }
   return true;
 }
 

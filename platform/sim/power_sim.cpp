@@ -210,17 +210,56 @@ void CloseKernelHandle(Handle handle) {
   if (handle == kToken) --TheWorld().openTokens;
 }
 
-uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
+}  // namespace native
+
+namespace {
+
+const char* Ending(bool restart, bool powerOff) {
+  return restart ? "restart" : powerOff ? "power off" : "shut down";
+}
+
+// "ExitWindowsEx" stops the processes of the caller's logon session: called
+// by another user than the session's, it succeeds and ends nothing.
+uint32_t ExitWindowsEx(uint32_t flags, uint32_t reason) {
+  World& w = TheWorld();
   char call[64];
   std::snprintf(call, sizeof call, "ExitWindowsEx flags=0x%X reason=0x%08X", flags, reason);
   Log(call);
-  TheWorld().exitRequests.push_back({flags, reason, TheWorld().shutdownEnabled});
-  if (TheWorld().exitWindowsError) return TheWorld().exitWindowsError;
+  w.exitRequests.push_back({flags, reason, w.shutdownEnabled});
+  if (w.exitWindowsError) return w.exitWindowsError;
   // On NT, shutting down or restarting needs the privilege enabled; logging
   // off does not. Without it: ERROR_PRIVILEGE_NOT_HELD.
-  const bool privileged =
-      !TheWorld().platformNT || !(flags & kNeedsPrivilege) || TheWorld().shutdownEnabled;
-  return privileged ? 0 : 1314;
+  const bool endsWindows = flags & kNeedsPrivilege;
+  if (w.platformNT && endsWindows && !w.shutdownEnabled) return 1314;
+  if (endsWindows && !w.anotherUser) {
+    w.endings.push_back(Ending(flags & native::kExitReboot, flags & native::kExitPowerOff));
+  }
+  return 0;
+}
+
+// "InitiateShutdown" acts for the computer, whoever calls it; without the
+// privilege it answers ERROR_ACCESS_DENIED.
+uint32_t InitiateShutdown(uint32_t flags, uint32_t reason) {
+  World& w = TheWorld();
+  char call[64];
+  std::snprintf(call, sizeof call, "InitiateShutdown flags=0x%X reason=0x%08X", flags, reason);
+  Log(call);
+  if (w.initiateShutdownError) return w.initiateShutdownError;
+  if (!w.shutdownEnabled) return 5;
+  w.endings.push_back(Ending(flags & native::kShutdownRestart, flags & native::kShutdownPowerOff));
+  return 0;
+}
+
+}  // namespace
+
+namespace native {
+
+// As the Windows backend.
+uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
+  if ((flags & kNeedsPrivilege) && TheWorld().anotherUser) {
+    return InitiateShutdown(ShutdownFlags(flags), reason);
+  }
+  return ExitWindowsEx(flags, reason);
 }
 
 }  // namespace native
@@ -255,5 +294,8 @@ bool ShutdownPrivilegeEnabled() { return TheWorld().shutdownEnabled; }
 const std::vector<ExitRequest>& ExitRequests() { return TheWorld().exitRequests; }
 int OpenTokens() { return TheWorld().openTokens; }
 void RefuseExitWindows(uint32_t error) { TheWorld().exitWindowsError = error; }
+void RunAsAnotherUser(bool another) { TheWorld().anotherUser = another; }
+void RefuseInitiateShutdown(uint32_t error) { TheWorld().initiateShutdownError = error; }
+const std::vector<std::string>& WindowsEndings() { return TheWorld().endings; }
 
 }  // namespace sim

@@ -6,8 +6,6 @@ using namespace sim::detail;
 
 namespace {
 
-const native::Handle kDesktop = reinterpret_cast<native::Handle>(0x8010);
-
 void Answer(size_t launch, uint32_t error, std::function<void(uint32_t)> done) {
   TheWorld().launches[launch].answered = true;
   TheWorld().launches[launch].error = error;
@@ -35,14 +33,13 @@ void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
   }
 }
 
-Handle DesktopWindow() { return kDesktop; }
-
 // Windows' English texts of the errors the tests meet.
 std::string SystemErrorText(uint32_t error) {
   switch (error) {
     case 2: return "The system cannot find the file specified.";
     case 5: return "Access is denied.";
     case 1155: return "No application is associated with the specified file for this operation.";
+    case 1115: return "A system shutdown is in progress.";
     case 1223: return "The operation was canceled by the user.";
     case 1314: return "A required privilege is not held by the client.";
     default: return "Error " + std::to_string(error);

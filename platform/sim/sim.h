@@ -46,6 +46,10 @@ void SetCurrentFolder(const Utf8& path);  // the folder the program is started i
 // The volume of this drive keeps no short names: names made on it from now on
 // get none (as after "fsutil 8dot3name set D: 1").
 void KeepNoShortNames(char drive);
+// The drive's file system gives every folder the file id zero, as some
+// network shares do ("FILE_ID_INFO": "Support for file IDs is file
+// system-specific").
+void GiveNoFileIds(char drive);
 // Another name of a folder: a substitute drive ("S:", as "subst S: C:\Tools"
 // makes), a network share of it ("\\SERVER\share"), or a drive mapped to a
 // share ("N:" for "\\SERVER\share"). Paths that begin with it lead there.
@@ -450,6 +454,16 @@ const std::vector<ExitRequest>& ExitRequests();
 // ExitWindowsEx fails with this error from now on, as when a policy forbids
 // the user to shut down (0: it takes requests again).
 void RefuseExitWindows(uint32_t error);
+// The program runs as another user than the one signed in at the session
+// ("Run as different user", an administrator's name typed into a standard
+// user's prompt): ExitWindowsEx then succeeds and ends nothing, while
+// InitiateShutdown acts for the computer.
+void RunAsAnotherUser(bool another);
+// InitiateShutdown fails with this error from now on (0: it takes requests).
+void RefuseInitiateShutdown(uint32_t error);
+// What Windows really began, in order: "power off", "shut down" (without
+// powering off), "restart".
+const std::vector<std::string>& WindowsEndings();
 int OpenTokens();  // opened by OpenProcessToken and not closed yet
 // Windows ends the session: every top-level window of the program, the tray
 // icon's too, is asked whether the session may end; then each hears whether it

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -36,6 +37,7 @@ struct NoticeWindow {
   HWND text, stop, snooze;
   HWND focus;
 };
+struct LaunchJob;  // a launch on the shell's thread (shell_win32.cpp)
 
 // Everything this backend keeps, in one place. native::Startup makes what
 // lasts the whole run (the utility window); what is made on first use (the
@@ -60,6 +62,9 @@ struct State {
   HANDLE folderMutex = nullptr;  // one program per folder
   UINT showRequest = RegisterWindowMessageA("Destolo: show the window");
   bool comStarted = false;  // by StartCom, on the program's thread
+  // The launches asked for and not yet answered, by the record their answer
+  // carries; the launch's thread holds it too, until it ends.
+  std::map<LPARAM, std::shared_ptr<LaunchJob>> launches;
 };
 extern State state;
 
@@ -126,6 +131,9 @@ void LaunchAnswered(LPARAM answer);
 // and ended by native::Shutdown (audio_win32.cpp); false when it cannot run.
 bool StartCom();
 void EndCom();
+// Whether this process runs as the user whose shell the session shows
+// (power_win32.cpp).
+bool RunsAsTheInteractiveUser();
 LRESULT CALLBACK PlayerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // media player
 
 }  // namespace native::win32

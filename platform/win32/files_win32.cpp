@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/win32/backend_win32.h"
@@ -159,22 +160,57 @@ bool FileIndexOf(HANDLE file, FolderIdentity& identity) {
   return true;
 }
 
+bool HasFileId(const FolderIdentity& identity) {
+  return identity.fileIdLow != 0 || identity.fileIdHigh != 0;
+}
+
+// The folder's path as its volume has it, whichever path led there (short
+// names, a substitute or mapped drive), in upper case, as NTFS and SMB
+// compare names; the path given where Windows has no such call (before Vista)
+// or it fails.
+Utf8 FinalPathOf(HANDLE folder, const Utf8& given) {
+  static const auto finalPath = SystemFunction<decltype(&GetFinalPathNameByHandleW)>(
+      "kernel32.dll", "GetFinalPathNameByHandleW");
+  Wide path;
+  if (const DWORD room = finalPath ? finalPath(folder, nullptr, 0, FILE_NAME_NORMALIZED) : 0) {
+    path.assign(room, L'\0');
+    if (finalPath(folder, path.data(), room, FILE_NAME_NORMALIZED) >= room) path.clear();
+  }
+  if (path.empty()) path = Utf16(given);
+  CharUpperBuffW(path.data(), static_cast<DWORD>(std::wcslen(path.data())));
+  return FromUtf16(path.data());
+}
+
 }  // namespace
 
 // Two paths lead to one folder when its volume's serial number and its file
 // id agree ("GetFileInformationByHandleEx", "FILE_ID_INFO"; else
 // "GetFileInformationByHandle"). Opening a folder needs backup semantics; a
-// junction leads to its target.
+// junction leads to its target. "Support for file IDs is file
+// system-specific": where both give zero, the folder's final path tells.
 bool IdentifyFolder(const Utf8& path, FolderIdentity& identity) {
   HANDLE folder = CreateFileW(Utf16(path).data(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return false;
-  const bool byFileId = FileIdOf(folder, identity);
-  const bool known = byFileId || FileIndexOf(folder, identity);
+  FolderIdentity byId{}, byIndex{};
+  const bool idAnswered = FileIdOf(folder, byId);
+  const bool indexAnswered = !HasFileId(byId) && FileIndexOf(folder, byIndex);
+  const char* by = nullptr;
+  if (HasFileId(byId)) {
+    identity = byId;
+    by = "FileIdInfo";
+  } else if (HasFileId(byIndex)) {
+    identity = byIndex;
+    by = "FileIndex";
+  } else if (idAnswered || indexAnswered) {
+    identity = idAnswered ? byId : byIndex;
+    identity.path = FinalPathOf(folder, path);
+    by = "FinalPath";
+  }
   CloseHandle(folder);
-  trace::Line("IdentifyFolder %s", byFileId ? "FileIdInfo" : known ? "FileIndex" : "failed");
-  return known;
+  trace::Line("IdentifyFolder %s", by ? by : "failed");
+  return by != nullptr;
 }
 
 // ---- the file dialog

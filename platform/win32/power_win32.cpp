@@ -1,5 +1,6 @@
 // The Windows half of the wake timer, and the session calls: the version, the
-// process token's privileges, and ending or restarting Windows.
+// process token's privileges, and ending or restarting Windows, also from a
+// process of another user than the session's.
 #include <windows.h>
 
 #include <cstddef>
@@ -74,6 +75,9 @@ static_assert(kTokenAdjustPrivileges == TOKEN_ADJUST_PRIVILEGES && kTokenQuery =
               kPrivilegeEnabled == SE_PRIVILEGE_ENABLED && kPlatformNT == VER_PLATFORM_WIN32_NT);
 static_assert(kExitShutdown == EWX_SHUTDOWN && kExitReboot == EWX_REBOOT &&
               kExitPowerOff == EWX_POWEROFF && kExitForceIfHung == EWX_FORCEIFHUNG);
+static_assert(kShutdownForceOthers == SHUTDOWN_FORCE_OTHERS &&
+              kShutdownRestart == SHUTDOWN_RESTART && kShutdownPowerOff == SHUTDOWN_POWEROFF &&
+              kShutdownNoReboot == SHUTDOWN_NOREBOOT);
 static_assert(kReasonMajorApplication == SHTDN_REASON_MAJOR_APPLICATION &&
               kReasonFlagPlanned == SHTDN_REASON_FLAG_PLANNED);
 static_assert(sizeof(TokenPrivileges) == sizeof(TOKEN_PRIVILEGES), "one privilege entry");
@@ -107,7 +111,60 @@ bool AdjustPrivileges(Handle token, bool disableAll, const TokenPrivileges& newS
 
 void CloseKernelHandle(Handle handle) { ::CloseHandle(static_cast<HANDLE>(handle)); }
 
+namespace {
+
+// A token's user, its SID within.
+union UserSid {
+  TOKEN_USER user;
+  BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+};
+
+bool UserOf(HANDLE process, UserSid& user) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return false;
+  DWORD length = 0;
+  const bool read = GetTokenInformation(token, TokenUser, &user, sizeof user, &length);
+  ::CloseHandle(token);
+  return read;
+}
+
+}  // namespace
+
+// Does this process run as the user whose shell (desktop, taskbar) the
+// session shows? Not when it was started with another user's credentials:
+// "Run as different user", or an administrator's typed into a standard
+// user's prompt. One raised by consent is still the same user. Without a
+// shell window there is nothing to tell by: the same, as before.
+bool win32::RunsAsTheInteractiveUser() {
+  DWORD shellProcess = 0;
+  const HWND shell = GetShellWindow();
+  if (!shell || !GetWindowThreadProcessId(shell, &shellProcess)) return true;
+  UserSid own, theirs;
+  if (!UserOf(GetCurrentProcess(), own)) return true;
+  // Another user's process or token is closed to this one: a user can read
+  // their own.
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, shellProcess);
+  if (!process) return false;
+  const bool read = UserOf(process, theirs);
+  ::CloseHandle(process);
+  return read && EqualSid(own.user.User.Sid, theirs.user.User.Sid);
+}
+
+// "ExitWindowsEx": "if you are not the interactive user, the function can
+// succeed without actually shutting down the computer". Such a process asks
+// through InitiateShutdown (Vista and later), which acts for the computer.
 uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
+  const bool endsWindows = flags & (EWX_SHUTDOWN | EWX_REBOOT | EWX_POWEROFF);
+  if (endsWindows && !win32::RunsAsTheInteractiveUser()) {
+    if (const auto initiateShutdown = win32::SystemFunction<decltype(&InitiateShutdownW)>(
+            "advapi32.dll", "InitiateShutdownW")) {
+      const uint32_t shutdownFlags = ShutdownFlags(flags);
+      const uint32_t error = initiateShutdown(nullptr, nullptr, 0, shutdownFlags, reason);
+      trace::Line("InitiateShutdown flags=0x%X reason=0x%08X error=%u", shutdownFlags, reason,
+                  error);
+      return error;
+    }
+  }
   const uint32_t error = ::ExitWindowsEx(flags, reason) ? 0 : GetLastError();
   trace::Line("ExitWindowsEx flags=0x%X reason=0x%08X error=%u", flags, reason, error);
   return error;

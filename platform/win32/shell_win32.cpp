@@ -6,15 +6,18 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <atomic>
+#include <memory>
+
+#include "platform/forms.h"
 #include "platform/win32/backend_win32.h"
 #include "platform/win32/trace.h"
 
 using namespace native::win32;
 
 namespace native {
-namespace {
 
-static_assert(kShowNormal == SW_SHOWNORMAL);
+namespace win32 {
 
 struct LaunchJob {
   HWND owner;
@@ -26,7 +29,29 @@ struct LaunchJob {
   // thread's to read, and a window that has gone meanwhile takes no post.
   HWND answerTo = Utility();
   uint32_t error = 0;
+  std::atomic<bool> answered = false;  // set by the launch's thread, error first
 };
+
+}  // namespace win32
+
+namespace {
+
+using win32::LaunchJob;
+
+static_assert(kShowNormal == SW_SHOWNORMAL);
+
+// SEE_MASK_NOASYNC: the thread ends after the call, so the shell must finish
+// first. SEE_MASK_FLAG_NO_UI: a failure is told once, in the program's own box
+// with Windows' reason, not first in a box of the shell's. The zone check's
+// warning and the consent prompt are no error boxes: they still come.
+constexpr ULONG kLaunchMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+
+// For the trace: whose window owns what the shell shows.
+const char* OwnerKind(HWND owner) {
+  if (!owner) return "none";
+  if (owner == GetDesktopWindow()) return "desktop";
+  return Component<TForm>(owner) ? "form" : "other";
+}
 
 // ShellExecute's own result codes, for a shell that leaves no last error.
 uint32_t ErrorOf(HINSTANCE result) {
@@ -43,11 +68,22 @@ uint32_t ErrorOf(HINSTANCE result) {
   }
 }
 
+void Answer(LaunchJob& job) {
+  job.answered = true;
+  // The program may have ended meanwhile, its utility window gone; its
+  // record then goes with the backend's state.
+  PostMessageA(job.answerTo, kLaunchAnswered, 0, reinterpret_cast<LPARAM>(&job));
+}
+
 // The shell may wait here for a window of its own (the consent prompt, the
 // downloaded-file warning, "How do you want to open this file?") as long as
 // the user takes to answer it.
 DWORD WINAPI LaunchThread(void* parameter) {
-  auto* job = static_cast<LaunchJob*>(parameter);
+  // The thread's own hold on the record, so the program may drop its own at
+  // any time (its end) while the shell still works here.
+  const std::shared_ptr<LaunchJob> job =
+      std::move(*static_cast<std::shared_ptr<LaunchJob>*>(parameter));
+  delete static_cast<std::shared_ptr<LaunchJob>*>(parameter);
   // ShellExecuteEx's page: COM initialised on the calling thread, apartment
   // threaded, without OLE1 DDE.
   const auto coInitializeEx =
@@ -59,7 +95,7 @@ DWORD WINAPI LaunchThread(void* parameter) {
       SUCCEEDED(coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOASYNC;  // the thread ends after the call: the shell finishes first
+  info.fMask = kLaunchMask;
   info.hwnd = job->owner;
   info.lpVerb = job->verb.c_str();
   info.lpFile = job->file.c_str();
@@ -71,8 +107,7 @@ DWORD WINAPI LaunchThread(void* parameter) {
     job->error = error ? error : ErrorOf(info.hInstApp);
   }
   if (com) coUninitialize();
-  // The program may have ended meanwhile, its utility window gone.
-  if (!PostMessageA(job->answerTo, kLaunchAnswered, 0, reinterpret_cast<LPARAM>(job))) delete job;
+  Answer(*job);
   return 0;
 }
 
@@ -80,13 +115,16 @@ DWORD WINAPI LaunchThread(void* parameter) {
 
 namespace win32 {
 
+// Any program of the user's may post this message with any value: only the
+// record of a launch of ours that has answered, once, is taken.
 void LaunchAnswered(LPARAM answer) {
-  auto* job = reinterpret_cast<LaunchJob*>(answer);
+  const auto found = state.launches.find(answer);
+  if (found == state.launches.end() || !found->second->answered) return;
+  const std::shared_ptr<LaunchJob> job = std::move(found->second);
+  state.launches.erase(found);
   trace::Line("ShellExecuteEx answered error=%lu", static_cast<unsigned long>(job->error));
   const auto done = std::move(job->done);
-  const uint32_t error = job->error;
-  delete job;
-  if (done) done(error);
+  if (done) done(job->error);
 }
 
 }  // namespace win32
@@ -96,24 +134,24 @@ void ShellLaunch(Handle owner, const std::string& verb, const std::string& file,
                  std::function<void(uint32_t error)> done) {
   // The benchmark's "asks Windows to start the program".
   trace::Line("ShellExecute %s", file.c_str());
-  auto* job = new LaunchJob{static_cast<HWND>(owner),
-                            verb,
-                            file,
-                            parameters ? parameters : "",
-                            directory,
-                            parameters != nullptr,
-                            showCommand,
-                            std::move(done)};
-  if (HANDLE thread = CreateThread(nullptr, 0, LaunchThread, job, 0, nullptr)) {
+  if constexpr (trace::kOn) {
+    trace::Line("ShellExecuteEx mask=0x%X owner=%s", kLaunchMask,
+                OwnerKind(static_cast<HWND>(owner)));
+  }
+  const std::shared_ptr<LaunchJob> job(
+      new LaunchJob{static_cast<HWND>(owner), verb, file, parameters ? parameters : "", directory,
+                    parameters != nullptr, showCommand, std::move(done)});
+  state.launches[reinterpret_cast<LPARAM>(job.get())] = job;
+  auto* threadsHold = new std::shared_ptr<LaunchJob>(job);
+  if (HANDLE thread = CreateThread(nullptr, 0, LaunchThread, threadsHold, 0, nullptr)) {
     CloseHandle(thread);
     return;
   }
   // No thread to wait on the shell: say so the same way.
   job->error = GetLastError();
-  if (!PostMessageA(job->answerTo, kLaunchAnswered, 0, reinterpret_cast<LPARAM>(job))) delete job;
+  delete threadsHold;
+  Answer(*job);
 }
-
-Handle DesktopWindow() { return ::GetDesktopWindow(); }
 
 std::string SystemErrorText(uint32_t error) {
   char text[512];

@@ -241,11 +241,12 @@ AppUnderTest::Options TracedBeforeMidnight(const Files& files) {
   return options;
 }
 
-// A file of a type that no program opens: the shell says so in a window of
-// its own (Wine: a box; Windows: "How do you want to open this file?") and
-// waits for the user. The sound rings meanwhile; once the shell has given up,
-// a box of ours says that the program was not started, and why.
-TEST(Firing, AProgramTheShellCannotOpenIsToldWhileTheSoundRings) {
+// A file of a type that no program opens. The shell is asked to show no
+// error box of its own (SEE_MASK_FLAG_NO_UI, "SHELLEXECUTEINFOA" on
+// learn.microsoft.com), and owns whatever else it shows by the program's
+// window, not the desktop's, so a prompt cannot stay behind. The sound rings
+// meanwhile; the failure is told once, in a box of ours, with Windows' reason.
+TEST(Firing, AProgramTheShellCannotOpenIsToldOnceWhileTheSoundRings) {
   TempFolder own;
   const std::string program = own.Path("wake.destolo-nothing");
   const std::string sound = own.Path("alarm.wav");
@@ -260,24 +261,22 @@ TEST(Firing, AProgramTheShellCannotOpenIsToldWhileTheSoundRings) {
 
   const std::string told = ShippedText("English", "Dialog", "string06") + "\n\n" + program + "\n";
   HWND box = WaitForMessageBox(app.Pid(), 60000);
-  ASSERT_NE(box, nullptr) << "neither the shell nor the program said anything";
+  ASSERT_NE(box, nullptr) << "the failed launch was not told";
   EXPECT_TRUE(watch.WaitOpen(5000)) << "the sound did not start";
   EXPECT_TRUE(watch.WaitStartedOver(8000)) << "the sound does not repeat while a box waits";
-  if (MessageBoxText(box).rfind(told, 0) != 0) {  // the shell's own
-    EXPECT_EQ(trace.NewLines(), std::vector<std::string>{"ShellExecute " + program});
-    ASSERT_TRUE(PressOk(box));
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
-    box = WaitForMessageBox(app.Pid(), 10000);
-    ASSERT_NE(box, nullptr) << "the failed launch was not told";
-  }
   const std::string text = MessageBoxText(box);
-  EXPECT_EQ(text.rfind(told, 0), 0u) << text;
+  EXPECT_EQ(text.rfind(told, 0), 0u) << "not the program's box: " << text;
   EXPECT_GT(text.size(), told.size()) << "without Windows' reason";
   const std::vector<std::string> lines = trace.NewLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("ShellExecuteEx answered error=", 0), 0u) << lines.back();
-  EXPECT_NE(lines.back(), "ShellExecuteEx answered error=0");
-  EXPECT_TRUE(PressOk(box));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "ShellExecute " + program);
+  EXPECT_EQ(lines[1], "ShellExecuteEx mask=0x500 owner=form")
+      << "SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI, owned by the main window";
+  EXPECT_EQ(lines[2].rfind("ShellExecuteEx answered error=", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2], "ShellExecuteEx answered error=0");
+  ASSERT_TRUE(PressOk(box));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+  EXPECT_EQ(WaitForMessageBox(app.Pid(), 3000), nullptr) << "the failure was told twice";
 }
 
 // "Shut down" chosen in the tray while the firing's box waits is meant for

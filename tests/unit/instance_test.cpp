@@ -113,6 +113,26 @@ TEST_F(OnePerFolderTest, CopyInAnotherFolderRunsOnItsOwn) {
   EXPECT_FALSE(SecondStart(kSameExe)) << "the copies took the folder of the running program";
 }
 
+// "Support for file IDs is file system-specific" ("FILE_ID_INFO",
+// learn.microsoft.com): some network shares give every folder the id zero,
+// and copies in two folders there took one for the other. There the folder's
+// path tells them apart.
+TEST_F(OnePerFolderTest, CopiesInTwoFoldersOfADriveWithoutFileIdsBothRun) {
+  sim::GiveNoFileIds('Z');
+  for (const char* folder : {"Z:\\Alarm\\", "Z:\\Tools\\Alarm\\"}) {
+    sim::WriteFile(Utf8(folder) + "Lang\\English.ini", LanguageFileOfKeys("EN-"));
+  }
+  sim::SetProgramPath("Z:\\Alarm\\Destolo.exe");
+  Start();
+  ASSERT_NE(Form1, nullptr);
+  Form1->NativeCloseRequest();
+
+  EXPECT_TRUE(SecondStart("Z:\\Tools\\Alarm\\Destolo.exe"));
+  EXPECT_FALSE(sim::IsVisible(*Form1)) << "the running program was asked to show itself";
+  EXPECT_FALSE(SecondStart("Z:\\Alarm\\Destolo.exe")) << "a second program in the first folder";
+  EXPECT_TRUE(sim::IsVisible(*Form1));
+}
+
 // The second start may come while the running program is between its own
 // start and its tray icon's window, or while it ends; one that holds its
 // folder and never makes a window (hung) still keeps a second one out.
@@ -190,6 +210,7 @@ class AnotherPathTest : public OnePerFolderTest, public ::testing::WithParamInte
     sim::Alias("\\\\SERVER\\apps", "C:\\Program Files (x86)");  // a share of the computer's own
     sim::Alias("N:", "\\\\SERVER\\apps");                       // a network drive mapped to it
     sim::MakeJunction("C:\\Alarm", Utf8(kLongNamed));
+    sim::GiveNoFileIds('Z');  // a network share's file system
   }
   static constexpr const char* kLongNamed = "C:\\Program Files (x86)\\Destolo Alarm";
 };
@@ -228,6 +249,11 @@ const PathCase kPathCases[] = {
      "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe"},
     {"Junction", "C:\\Program Files (x86)\\Destolo Alarm\\Destolo.exe", "C:\\Alarm\\Destolo.exe"},
     {"LongFolderPath", kLongFolder.c_str(), kLongFolder.c_str()},
+    // Where the file system gives no file ids, the folder's path names it.
+    {"NoFileIdsSamePath", "Z:\\Destolo Alarm\\Destolo.exe", "Z:\\Destolo Alarm\\Destolo.exe"},
+    {"NoFileIdsOtherLetterCase", "Z:\\Destolo Alarm\\Destolo.exe",
+     "z:\\DESTOLO ALARM\\destolo.exe"},
+    {"NoFileIdsShortName", "Z:\\Destolo Alarm\\Destolo.exe", "Z:\\DESTOL~1\\Destolo.exe"},
 };
 
 INSTANTIATE_TEST_SUITE_P(OnePerFolder, AnotherPathTest, ::testing::ValuesIn(kPathCases),

@@ -70,6 +70,9 @@ TEST_P(LanguageMenuTest, ListsEveryFileMarksTheStoredOneAndRunsStartUpToItsEnd) 
   InstallLanguage("1st.ini", "ONE-");
   sim::MakeDir(Utf8(std::string(kFolder) + "Lang\\Old.ini"));
   sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\notes.txt"), "");
+  // An editor's backup, which "*.ini" finds by its short name ENGLIS~1.INI
+  // ("FindFirstFileW" matches short names too): no language.
+  InstallLanguage("English.ini~", "BAK-");
   std::string options = "[Destolo]\r\n";
   if (c.stored) options += std::string("Language=") + c.stored + "\r\n";
   sim::WriteFile(Utf8(kOptions),

@@ -204,6 +204,11 @@ TEST_F(SimTest, LongNamesGetShortNamesThatTheAnsiCallsReach) {
   EXPECT_EQ(native::FindFiles("C:\\_____~1\\*.wav"),
             (Names{"ring.wav", "будильник.wav", "будильник2.wav"}));
   EXPECT_EQ(native::FindFiles("C:\\_____~1\\*~2.WAV"), (Names{"будильник2.wav"}));
+  // "*.wav" finds a backup by its short name, and lists it by its long one.
+  sim::WriteFile("C:\\Звуки\\ring.wav~", "RIFF");
+  EXPECT_EQ(native::ShortPathName("C:\\Звуки\\ring.wav~"), "C:\\_____~1\\RING~1.WAV");
+  EXPECT_EQ(native::FindFiles("C:\\Звуки\\*.wav"),
+            (Names{"ring.wav", "ring.wav~", "будильник.wav", "будильник2.wav"}));
 }
 
 // Windows 10 and 11 can stop making short names on a volume

@@ -85,7 +85,7 @@ TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {
   EXPECT_TRUE(launch.parametersNull);
   EXPECT_EQ(launch.directory, "C:\\Tools");
   EXPECT_EQ(launch.showCommand, 1);
-  EXPECT_EQ(launch.owner, native::DesktopWindow());
+  EXPECT_EQ(launch.owner, Form1->Handle()) << "the shell's windows belong to ours, not the desktop";
   ASSERT_EQ(sim::Devices().size(), 1u);
   EXPECT_TRUE(sim::Devices()[0].playing);
   EXPECT_EQ(sim::Devices()[0].file, kSound);
@@ -190,7 +190,56 @@ TEST_F(TickTest, ShutdownThenRestartWithThePrivilegeEnabled) {
           {native::kExitShutdown | native::kExitPowerOff | native::kExitForceIfHung, planned, true},
           {native::kExitReboot | native::kExitForceIfHung, planned, true}}));
   EXPECT_EQ(sim::OpenTokens(), 0) << "the token is closed";
+  EXPECT_EQ(sim::WindowsEndings(), (Strings{"power off", "restart"}));
 }
+
+struct AnotherUserCase {
+  const char* name;
+  uint32_t refused;    // InitiateShutdown's error; 0: it takes the request
+  Strings endings;     // what Windows really began
+  const char* reason;  // below the box's text; null: no box
+};
+
+class AnotherUserTest : public TickTest, public ::testing::WithParamInterface<AnotherUserCase> {};
+
+// Started as another user than the one signed in ("Run as different user",
+// an administrator's name typed into a standard user's prompt), ExitWindowsEx
+// "can succeed without actually shutting down the computer" (its page on
+// learn.microsoft.com): the request goes through InitiateShutdown, for the
+// computer, with the same planned reason, and a refusal says why.
+TEST_P(AnotherUserTest, ShutdownAndRestartGoThroughInitiateShutdown) {
+  const AnotherUserCase& c = GetParam();
+  sim::RunAsAnotherUser(true);
+  sim::RefuseInitiateShutdown(c.refused);
+  ArmWithoutReaction(Form1->cbArresta);
+  TickAt(0, 0, 0);
+  Form1->cbArresta->SetChecked(false);
+  ArmWithoutReaction(Form1->cbRiavvia);
+  TickAt(0, 0, 0);
+
+  Strings requests;
+  for (const std::string& call : sim::SessionCalls()) {
+    if (call.starts_with("ExitWindowsEx") || call.starts_with("InitiateShutdown"))
+      requests.push_back(call);
+  }
+  // Power off and restart, each with SHUTDOWN_FORCE_OTHERS, never
+  // SHUTDOWN_FORCE_SELF; planned, for an application.
+  EXPECT_EQ(requests, (Strings{"InitiateShutdown flags=0x9 reason=0x80040000",
+                               "InitiateShutdown flags=0x5 reason=0x80040000"}));
+  EXPECT_EQ(sim::WindowsEndings(), c.endings);
+  const Strings told = c.reason ? Strings{std::string("EN-string07\n\n") + c.reason,
+                                          std::string("EN-string08\n\n") + c.reason}
+                                : Strings{};
+  EXPECT_EQ(BoxTexts(), told);
+}
+
+const AnotherUserCase kAnotherUserCases[] = {
+    {"Taken", 0, {"power off", "restart"}, nullptr},
+    {"AnotherShutdownUnderWay", 1115, {}, "A system shutdown is in progress."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tick, AnotherUserTest, ::testing::ValuesIn(kAnotherUserCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TickTest, ThePrivilegeIsEnabledAtEveryFiringOnNTOnly) {
   TickAt(0, 0, 0);
