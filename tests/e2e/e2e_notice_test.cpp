@@ -38,8 +38,12 @@ class RingingInTheTray {
   AppUnderTest& App() { return *app_; }
   SoundFileWatch& Watch() { return *watch_; }
   bool Armed() const { return IsChecked(FindControl(app_->MainWindow(), "cbAllarme")); }
-  // The sound stands still for longer than it lasts.
-  bool Silent() const { return !watch_->WaitMoved(watch_->Position(), 2500); }
+  // The sound stands still for longer than it lasts, once the stop has
+  // opened the file again on a stopped device.
+  bool Silent() const {
+    ::Sleep(700);
+    return !watch_->WaitMoved(watch_->Position(), 2500);
+  }
 
  private:
   TempFolder own_;
