@@ -1,6 +1,6 @@
 // The simulated half of the wake timer, of keeping awake, sleep and resume,
-// and of the session: the version, the
-// token and shutdown calls, recorded, and the end of a session.
+// and of the session: the version, the token and shutdown calls, recorded,
+// the registration for a restart, recorded, and the end of a session.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -223,6 +223,10 @@ uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
   return privileged ? 0 : 1314;
 }
 
+// RegisterApplicationRestart: a registration replaces the one before; the
+// sim restarts nothing, it keeps what was asked.
+void RegisterForRestart(uint32_t flags) { TheWorld().restartRegistrations.push_back(flags); }
+
 }  // namespace native
 
 namespace sim {
@@ -255,5 +259,6 @@ bool ShutdownPrivilegeEnabled() { return TheWorld().shutdownEnabled; }
 const std::vector<ExitRequest>& ExitRequests() { return TheWorld().exitRequests; }
 int OpenTokens() { return TheWorld().openTokens; }
 void RefuseExitWindows(uint32_t error) { TheWorld().exitWindowsError = error; }
+const std::vector<uint32_t>& RestartRegistrations() { return TheWorld().restartRegistrations; }
 
 }  // namespace sim
