@@ -65,6 +65,7 @@ void TForm1::cbAllarmeClick(TObject*) {
   // Armed with a file the player refuses: said now, not at the alarm. The
   // arming stands; the program's own ring will sound in its place.
   if (cbAllarme->Checked()) WarnIfPlayerRefuses(SoundFile);
+  RememberArmed();
 }
 
 void TForm1::cbProgClick(TObject*) {
@@ -72,6 +73,7 @@ void TForm1::cbProgClick(TObject*) {
   if (cbProg->Checked()) DisarmShutdownAndRestart();
   WarnIfUnusable(cbProg, SoftwareFile, DialogStrings.string01, DialogStrings.string02);
   DisarmIfUnusable(cbProg, Attivaprogramma1, SoftwareFile);
+  RememberArmed();
 }
 
 void TForm1::cbArrestaClick(TObject*) {
@@ -81,6 +83,7 @@ void TForm1::cbArrestaClick(TObject*) {
     AttivaRiavvia1->Checked = false;
   }
   AttivaArresta1->Checked = cbArresta->Checked();
+  RememberArmed();
 }
 
 void TForm1::cbRiavviaClick(TObject*) {
@@ -90,6 +93,7 @@ void TForm1::cbRiavviaClick(TObject*) {
   }
   AttivaRiavvia1->Checked = cbRiavvia->Checked();
   if (cbRiavvia->Checked()) AttivaArresta1->Checked = false;
+  RememberArmed();
 }
 
 void TForm1::Attivaallarme1Click(TObject*) {

@@ -49,6 +49,7 @@ void TForm1::edtOraExit(TObject*) {
   WrapHour(edtOra);
   AlarmHour = edtOra->Text();
   cbAllarme->SetChecked(false);
+  RememberTime();
 }
 
 void TForm1::edtMinutiExit(TObject*) {
@@ -63,4 +64,5 @@ void TForm1::edtMinutiExit(TObject*) {
   AlarmHour = edtOra->Text();
   AlarmMinute = edtMinuti->Text();
   cbAllarme->SetChecked(false);
+  RememberTime();
 }

@@ -26,4 +26,5 @@ void TForm1::FormCreate(TObject*) {
   native::NoteStartUp("language and options read");
   if (SoftwareFile.empty()) Application->MessageBox(DialogStrings.string01);
   if (SoundFile.empty()) Application->MessageBox(DialogStrings.string03);
+  RestoreAlarm();  // last: through the rules of the window now made
 }

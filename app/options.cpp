@@ -22,6 +22,7 @@ int SnoozeMinutes(const std::string& text) {
   return minutes >= 1 && minutes <= 60 ? minutes : kDefaultSnoozeMinutes;
 }
 const char kVolume[] = "Volume";
+const char kRemember[] = "Remember";
 
 // Built anew from the running program's path at every opening; the current
 // folder plays no part.
@@ -42,6 +43,17 @@ Settings ReadSettings(const std::string& soundFile, const std::string& softwareF
 }
 
 int ReadVolume() { return VolumePercent(TIniFile(Path()).ReadString(kSection, kVolume, "")); }
+
+bool ReadRemember() { return TIniFile(Path()).ReadString(kSection, kRemember, "") == "1"; }
+
+RememberedAlarm ReadRememberedAlarm() {
+  const TIniFile ini(Path());
+  RememberedAlarm read;
+  read.hour = ini.ReadString(kSection, kAlarmHour, "0");
+  read.minute = ini.ReadString(kSection, kAlarmMinute, "0");
+  read.armed = ini.ReadString(kSection, kArmed, "");
+  return read;
+}
 
 void Save(const char* key, const std::string& value) {
   TIniFile(Path()).WriteString(kSection, key, value);

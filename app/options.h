@@ -1,5 +1,6 @@
 // The options file "opzioni.ini" in the program folder: the chosen language,
-// the alarm sound and the program to launch, all in the section "Destolo".
+// the alarm sound and the program to launch, and, when the user asks for it,
+// the alarm itself, all in the section "Destolo".
 // Each function opens the file for itself and releases it before it returns;
 // nothing read is kept here, so a change made by another program is seen by
 // the next read.
@@ -10,6 +11,11 @@ namespace options {
 inline const char kLanguage[] = "Language";
 inline const char kSoundFile[] = "Sound file";
 inline const char kSoftwareFile[] = "Software file";
+// The alarm kept across a restart: its time as stored, and what is armed, a
+// list such as "sound,program" of "sound", "program", "shutdown", "restart".
+inline const char kAlarmHour[] = "Alarm hour";
+inline const char kAlarmMinute[] = "Alarm minute";
+inline const char kArmed[] = "Armed";
 
 // The stored language: the base name of its file in "Lang", "English" when none.
 std::string ReadLanguage();
@@ -26,6 +32,15 @@ Settings ReadSettings(const std::string& soundFile, const std::string& softwareF
 // "Volume": the percent a ring raises the output device to, read anew at
 // each ring (VolumePercent, platform/ringvolume.h): 0 turns raising off.
 int ReadVolume();
+
+// "Remember" is "1" only when the alarm is to be kept across a restart.
+bool ReadRemember();
+
+// The alarm as saved, in the words written; the time "0" where none was.
+struct RememberedAlarm {
+  std::string hour, minute, armed;
+};
+RememberedAlarm ReadRememberedAlarm();
 
 // A refused write raises EIniFileException "Unable to write to <path>".
 void Save(const char* key, const std::string& value);

@@ -13,6 +13,9 @@ bool StartUp(MessageLoop loop, const AroundWindow& aroundWindow) {
   // A program already running from the folder shows its window instead.
   if (!ProgramFolderClaimed()) return false;
   native::NoteStartUp("folder claimed");
+  // Back after Windows restarts for its updates; not after a crash or a hang,
+  // which a start of the same kind could meet again.
+  native::RegisterForRestart(native::kRestartNoCrash | native::kRestartNoHang);
   const std::function<void()> makeWindow = [loop] {
     Application->CreateForm(Form1);
     if (loop == MessageLoop::Run) {

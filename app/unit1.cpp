@@ -11,3 +11,4 @@ std::string& SoundFile = Program.SoundFile;
 TDialogStrings& DialogStrings = Program.DialogStrings;
 bool& SoundPlaying = Program.SoundPlaying;
 bool& HideOnClose = Program.HideOnClose;
+bool& RememberRefusalShown = Program.RememberRefusalShown;

@@ -2,6 +2,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "alarm/alarm.h"
 #include "lang/language_keys.h"
@@ -90,6 +92,13 @@ class TForm1 : public TForm {
   void btnSuonoClick(TObject* Sender);
   void btnProgClick(TObject* Sender);
 
+  // The alarm kept across a restart (app/remember.cpp), when the options file
+  // asks for it: each saves at once what its name says; the restore applies
+  // what was saved to a new window.
+  void RememberTime();
+  void RememberArmed();
+  void RestoreAlarm();
+
   // Languages (lang/). Traduci ("translate") applies a language file.
   void Traduci(const std::string& languageFile, const std::string& programFolder);
   void ChangeLang(TObject* Sender);
@@ -108,7 +117,10 @@ class TForm1 : public TForm {
   void DisarmShutdownAndRestart();
   void DisarmSoundAndProgram();
 
+  void SaveRemembered(const std::vector<std::pair<const char*, std::string>>& values);
+
   bool SessionEnding = false;
+  bool Restoring = false;  // the saved alarm is being restored: nothing is saved
 };
 
 // The state of the program that outlives its window, in one place: a test
@@ -122,6 +134,9 @@ struct ProgramState {
   TDialogStrings DialogStrings;
   bool SoundPlaying = false;
   bool HideOnClose = false;
+  // A refused save of the alarm was told while the action that made it is
+  // handled: the action's other saves tell it no more.
+  bool RememberRefusalShown = false;
 };
 extern ProgramState Program;
 
@@ -134,3 +149,4 @@ extern std::string& SoundFile;
 extern TDialogStrings& DialogStrings;
 extern bool& SoundPlaying;
 extern bool& HideOnClose;
+extern bool& RememberRefusalShown;

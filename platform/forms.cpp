@@ -192,9 +192,15 @@ void TForm::Close() {
 }
 
 void TForm::FocusControl(TWinControl* target, bool fromNative) {
+  // A window not shown takes no native focus: on Windows that would activate
+  // it, hidden, and take the keyboard from the program in front. Its control
+  // gets the native focus when the window is activated (RestoreFocus).
+  auto focusNative = [this](TWinControl* control) {
+    if (showing_) native::FocusWindow(control->Handle());
+  };
   // A move to where the focus already is, or is already heading, changes nothing.
   if (target == pending_ || (target == focused_ && !pending_)) {
-    if (!fromNative && target == focused_) native::FocusWindow(target->Handle());
+    if (!fromNative && target == focused_) focusNative(target);
     return;
   }
   pending_ = target;
@@ -207,14 +213,14 @@ void TForm::FocusControl(TWinControl* target, bool fromNative) {
       if (pending_ == target) {
         pending_ = nullptr;
         focused_ = old;
-        native::FocusWindow(old->Handle());
+        focusNative(old);
       }
       throw;
     }
     if (pending_ != target) return;  // the exit reaction sent the focus elsewhere
   }
   focused_ = target;
-  native::FocusWindow(target->Handle());
+  focusNative(target);
   target->DoEnter();
   if (pending_ == target) pending_ = nullptr;
 }

@@ -37,7 +37,9 @@ class TForm : public TWinControl {
   // The control that has the focus, or that gets it back when the window is
   // active again.
   TWinControl* ActiveControl() const { return focused_; }
-  // Moves the focus to target, running the exit and enter reactions.
+  // Moves the focus to target, running the exit and enter reactions. In a
+  // window not shown the reactions run now, and the control takes the native
+  // focus when the window is activated, with none then.
   void FocusControl(TWinControl* target, bool fromNative = false);
   void SelectFirst();
   void SelectNext(bool forward);

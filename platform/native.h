@@ -48,6 +48,9 @@ constexpr int kShowNormal = 1;                     // SW_SHOWNORMAL
 constexpr uint32_t kSystemRequired = 0x1;          // ES_SYSTEM_REQUIRED
 constexpr uint32_t kDisplayRequired = 0x2;         // ES_DISPLAY_REQUIRED
 constexpr uint32_t kContinuous = 0x80000000;       // ES_CONTINUOUS
+// Not to be restarted after these ends (RegisterApplicationRestart).
+constexpr uint32_t kRestartNoCrash = 1;  // RESTART_NO_CRASH
+constexpr uint32_t kRestartNoHang = 2;   // RESTART_NO_HANG
 // What the notification area reports about the icon: the mouse on it, and,
 // once the icon has declared version 4, the keyboard too.
 constexpr uint32_t kWmContextMenu = 0x007B;    // WM_CONTEXTMENU: the menu key, Shift+F10
@@ -434,5 +437,11 @@ constexpr uint32_t ShutdownFlags(uint32_t exitFlags) {
   return kShutdownForceOthers |
          ((exitFlags & kExitPowerOff) ? kShutdownPowerOff : kShutdownNoReboot);
 }
+// RegisterApplicationRestart with no command line: Windows starts the program
+// again after it ended it for an update, its own restart included where the
+// user lets Windows restart apps after signing in, and after a crash or a
+// hang unless flags (kRestartNo...) say not. Nothing on a Windows without the
+// call (before Vista).
+void RegisterForRestart(uint32_t flags);
 
 }  // namespace native

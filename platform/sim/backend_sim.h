@@ -199,6 +199,7 @@ struct World {
   std::vector<std::string> sessionCalls;
   std::vector<std::string> profileCalls;
   std::vector<sim::ExitRequest> exitRequests;
+  std::vector<uint32_t> restartRegistrations;  // the flags of each
   int openTokens = 0;
 
   std::function<void(const Box&)> onBox;

@@ -1,6 +1,6 @@
 // The simulated half of the wake timer, of keeping awake, sleep and resume,
-// and of the session: the version, the
-// token and shutdown calls, recorded, and the end of a session.
+// and of the session: the version, the token and shutdown calls, recorded,
+// the registration for a restart, recorded, and the end of a session.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -262,6 +262,10 @@ uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
   return ExitWindowsEx(flags, reason);
 }
 
+// RegisterApplicationRestart: a registration replaces the one before; the
+// sim restarts nothing, it keeps what was asked.
+void RegisterForRestart(uint32_t flags) { TheWorld().restartRegistrations.push_back(flags); }
+
 }  // namespace native
 
 namespace sim {
@@ -297,5 +301,6 @@ void RefuseExitWindows(uint32_t error) { TheWorld().exitWindowsError = error; }
 void RunAsAnotherUser(bool another) { TheWorld().anotherUser = another; }
 void RefuseInitiateShutdown(uint32_t error) { TheWorld().initiateShutdownError = error; }
 const std::vector<std::string>& WindowsEndings() { return TheWorld().endings; }
+const std::vector<uint32_t>& RestartRegistrations() { return TheWorld().restartRegistrations; }
 
 }  // namespace sim

@@ -465,6 +465,9 @@ void RefuseInitiateShutdown(uint32_t error);
 // powering off), "restart".
 const std::vector<std::string>& WindowsEndings();
 int OpenTokens();  // opened by OpenProcessToken and not closed yet
+// The flags of each RegisterApplicationRestart, in order; the program never
+// gives a command line.
+const std::vector<uint32_t>& RestartRegistrations();
 // Windows ends the session: every top-level window of the program, the tray
 // icon's too, is asked whether the session may end; then each hears whether it
 // ends, which it does when all agreed and no other program refused. Returns

@@ -1,6 +1,7 @@
 // The Windows half of the wake timer, and the session calls: the version, the
-// process token's privileges, and ending or restarting Windows, also from a
-// process of another user than the session's.
+// process token's privileges, ending or restarting Windows, also from a
+// process of another user than the session's, and the program's registration
+// to be started again after an update's restart.
 #include <windows.h>
 
 #include <cstddef>
@@ -168,6 +169,19 @@ uint32_t RequestExitWindows(uint32_t flags, uint32_t reason) {
   const uint32_t error = ::ExitWindowsEx(flags, reason) ? 0 : GetLastError();
   trace::Line("ExitWindowsEx flags=0x%X reason=0x%08X error=%u", flags, reason, error);
   return error;
+}
+
+static_assert(kRestartNoCrash == RESTART_NO_CRASH && kRestartNoHang == RESTART_NO_HANG);
+
+void RegisterForRestart(uint32_t flags) {
+  static const auto registerRestart = win32::SystemFunction<decltype(&RegisterApplicationRestart)>(
+      "kernel32.dll", "RegisterApplicationRestart");
+  if (!registerRestart) return;
+  // Fails only for a command line too long (we give none) or inside Windows;
+  // the Startup folder's shortcut brings the program back all the same.
+  const HRESULT result = registerRestart(nullptr, flags);
+  trace::Line("RegisterApplicationRestart command line none, flags 0x%X: 0x%08X", flags,
+              static_cast<unsigned>(result));
 }
 
 }  // namespace native

@@ -324,7 +324,7 @@ TEST_F(LanguageSwitchTest, OptionsAreReadAndWrittenInTheirOrder) {
       calls.push_back("read C:\\Destolo\\Lang\\" + language + ".ini [" + entry.section + "] " +
                       entry.key);
     }
-    for (const char* key : {"Sound file", "Software file", "Wake", "Snooze"}) {
+    for (const char* key : {"Sound file", "Software file", "Wake", "Snooze", "Remember"}) {
       calls.push_back("read " + options + key);
     }
     return calls;
@@ -335,6 +335,8 @@ TEST_F(LanguageSwitchTest, OptionsAreReadAndWrittenInTheirOrder) {
   sim::RunPending();
 
   Strings expected = startUp("English");
+  // The click left the hour field, which stores the time: saved only with "Remember=1".
+  expected.push_back("read " + options + "Remember");
   expected.push_back("write " + options + "Sound file=");
   expected.push_back("write " + options + "Language=Italiano");
   const Strings again = startUp("Italiano");
