@@ -3,7 +3,7 @@
 // under Wine, on the Windows one, so the sim's model cannot drift from
 // Windows. A case belongs to a code page: the sim takes each in turn, a
 // Windows process runs those of the one it started with (1252 here, 932
-// under LANG=ja_JP.UTF-8).
+// under LANG=ja_JP.UTF-8, UTF-8 under LANG=hi_IN.UTF-8).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +59,9 @@ TEST_F(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
       {932, "C:\\時刻表\\ソ能", "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x83\\\x94\\"},
       {932, "ｿﾉ", "\xBF\xC9"},
       {932, "José", nullptr},
+      // UTF-8 spells every letter.
+      {65001, "Łódź Пользователь", "Łódź Пользователь"},
+      {65001, "C:\\時刻表\\", "C:\\時刻表\\"},
   };
   const int ran = UnderTheirCodePages(cases, [](const SpellingCase& c) {
     std::string ansi;
