@@ -35,3 +35,7 @@ int AlarmTime::MinutesUntil(const native::SystemTime& now) const {
   const int ahead = (hour * 60 + minute - (now.hour * 60 + now.minute)) % kMinutesPerDay;
   return ahead > 0 ? ahead : ahead + kMinutesPerDay;
 }
+
+std::string ClockText(const AlarmTime& time) {
+  return IntToStr(time.hour) + (time.minute < 10 ? ":0" : ":") + IntToStr(time.minute);
+}

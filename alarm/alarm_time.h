@@ -21,3 +21,6 @@ struct AlarmTime {
   // alarm minute, 1 to 1440: inside the alarm minute, tomorrow's.
   int MinutesUntil(const native::SystemTime& now) const;
 };
+
+// "7:05", "0:00": the hour without a leading zero, the minute in two digits.
+std::string ClockText(const AlarmTime& time);

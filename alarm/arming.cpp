@@ -46,9 +46,13 @@ void TForm1::DisarmSoundAndProgram() {
 
 void TForm1::cbAllarmeClick(TObject*) {
   Attivaallarme1->Checked = cbAllarme->Checked();
-  if (cbAllarme->Checked()) DisarmShutdownAndRestart();
+  if (cbAllarme->Checked()) {
+    DisarmShutdownAndRestart();
+  } else {
+    Alarm1->CancelSnooze();
+  }
   WarnIfUnusable(cbAllarme, SoundFile, DialogStrings.string03, DialogStrings.string04);
-  if (SoundPlaying) StopSound();  // whichever way the box went
+  if (SoundPlaying) Alarm1->StopSound();  // whichever way the box went
   DisarmIfUnusable(cbAllarme, Attivaallarme1, SoundFile);
 }
 
@@ -80,7 +84,7 @@ void TForm1::cbRiavviaClick(TObject*) {
 void TForm1::Attivaallarme1Click(TObject*) {
   ToggleFromTray(cbAllarme, Attivaallarme1);
   WarnIfUnusable(cbAllarme, SoundFile, DialogStrings.string03, DialogStrings.string04);
-  if (SoundPlaying) StopSound();
+  if (SoundPlaying) Alarm1->StopSound();
   DisarmIfUnusable(cbAllarme, Attivaallarme1, SoundFile);
 }
 

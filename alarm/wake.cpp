@@ -1,7 +1,8 @@
 // The computer and the alarm: while anything is armed, the wake timer is set
-// for the next alarm minute, so an alarm fires even when the computer sleeps
-// through its time, and the computer is kept awake while the alarm needs it.
-// The tick does the firing.
+// for the next alarm minute (or snoozed ring), so an alarm fires even when the
+// computer sleeps through its time, and the computer is kept awake while the
+// alarm needs it.
+#include "alarm/alarm.h"
 #include "app/unit1.h"
 
 namespace {
@@ -12,57 +13,64 @@ constexpr int kHoldBeforeAlarmSeconds = 120;
 
 }  // namespace
 
-AlarmTime TForm1::ArmedAlarm() const {
-  const bool armed =
-      cbAllarme->Checked() || cbProg->Checked() || cbArresta->Checked() || cbRiavvia->Checked();
-  return armed ? AlarmTime::FromTexts(AlarmHour, AlarmMinute) : AlarmTime{};
+AlarmTime Alarm::ArmedAlarm() const {
+  return AnythingArmed() ? AlarmTime::FromTexts(AlarmHour, AlarmMinute) : AlarmTime{};
 }
 
-void TForm1::UpdateWakeTimer() {
+std::optional<int> Alarm::MinutesToNextRing(const native::SystemTime& now) const {
+  std::optional<int> ahead;
   const AlarmTime alarm = ArmedAlarm();
-  if (WakeEnabled && alarm.matchable) {
-    // One reading of the clock decides the day: a second could fall on the next.
-    const native::SystemTime now = native::LocalTime();
-    WakeTimer1->WakeBefore(alarm.MinutesUntil(now), now);
+  if (alarm.matchable) ahead = alarm.MinutesUntil(now);
+  const std::optional<int> snooze = moments_.MinutesToSnooze(now);
+  if (snooze && (!ahead || *snooze < *ahead)) ahead = snooze;
+  return ahead;
+}
+
+void Alarm::UpdateWakeTimer() {
+  // One reading of the clock decides the day: a second could fall on the next.
+  const native::SystemTime now = native::LocalTime();
+  const std::optional<int> ahead = wakeEnabled ? MinutesToNextRing(now) : std::nullopt;
+  if (ahead) {
+    parts_.wakeTimer->WakeBefore(*ahead, now);
   } else {
-    WakeTimer1->Cancel();
+    parts_.wakeTimer->Cancel();
   }
 }
 
-void TForm1::FormClockChange(TObject*) { UpdateWakeTimer(); }
+void Alarm::ClockChanged() { UpdateWakeTimer(); }
 
 // A resume takes seconds, from hibernation up to a minute, and the wake
 // comes a minute early; unless the program says it needs the computer, it
 // may sleep again before the alarm minute begins.
-void TForm1::FormResume(TObject*) {
-  const AlarmTime alarm = ArmedAlarm();
-  if (!alarm.matchable) return;
+void Alarm::Resumed() {
   const native::SystemTime now = native::LocalTime();
-  const int minutesAhead = alarm.MinutesUntil(now);
-  if (minutesAhead * 60 - now.second >= kHoldBeforeAlarmSeconds) return;
-  AlarmMinuteHold = true;
-  AlarmMinuteHoldUntil = MinuteStamp(now) + minutesAhead;
+  const std::optional<int> minutesAhead = MinutesToNextRing(now);
+  if (!minutesAhead || *minutesAhead * 60 - now.second >= kHoldBeforeAlarmSeconds) return;
+  alarmMinuteHold_ = true;
+  alarmMinuteHoldUntil_ = AlarmMoments::LocalMinute(now) + *minutesAhead;
   UpdateKeepAwake();
 }
 
-void TForm1::EndAlarmMinuteHold(long long minute) {
+void Alarm::EndAlarmMinuteHold(long long minute) {
   // Ends with the first tick in the alarm minute or after it, also one that
   // runs while a firing's box waits: a box nobody closes must not keep a
   // laptop awake all night. A clock set back leaves the alarm minute far
   // ahead: nothing to wait for.
-  const bool before = minute < AlarmMinuteHoldUntil &&
-                      AlarmMinuteHoldUntil - minute <= kHoldBeforeAlarmSeconds / 60;
-  if (!AlarmMinuteHold || before) return;
-  AlarmMinuteHold = false;
+  const bool before = minute < alarmMinuteHoldUntil_ &&
+                      alarmMinuteHoldUntil_ - minute <= kHoldBeforeAlarmSeconds / 60;
+  if (!alarmMinuteHold_ || before) return;
+  alarmMinuteHold_ = false;
   UpdateKeepAwake();
 }
 
-void TForm1::HoldWhileRinging(bool ringing) {
-  RingingHold = ringing;
-  RingingHoldTimer->SetEnabled(ringing);  // enabling starts its hour anew
+void Alarm::HoldWhileRinging(bool ringing) {
+  ringingHold_ = ringing;
+  parts_.ringingHoldTimer->SetEnabled(ringing);  // enabling starts its hour anew
   UpdateKeepAwake();
 }
 
-void TForm1::RingingHoldTimerTimer(TObject*) { HoldWhileRinging(false); }
+void Alarm::RingingHoldEnded() { HoldWhileRinging(false); }
 
-void TForm1::UpdateKeepAwake() { KeepAwake1->Hold(RingingHold || AlarmMinuteHold, RingingHold); }
+void Alarm::UpdateKeepAwake() {
+  parts_.keepAwake->Hold(ringingHold_ || alarmMinuteHold_, ringingHold_);
+}

@@ -20,7 +20,8 @@ void TForm1::FormCreate(TObject*) {
   const options::Settings stored = options::ReadSettings(SoundFile, SoftwareFile);
   SoundFile = stored.soundFile;
   SoftwareFile = stored.softwareFile;
-  WakeEnabled = stored.wake;
+  Alarm1->wakeEnabled = stored.wake;
+  Alarm1->snoozeMinutes = stored.snoozeMinutes;
 
   native::NoteStartUp("language and options read");
   if (SoftwareFile.empty()) Application->MessageBox(DialogStrings.string01);

@@ -75,6 +75,9 @@ void TForm1::LoadDesign() {
   RingingHoldTimer->SetEnabled(false);
   RingingHoldTimer->SetInterval(60 * 60 * 1000);
 
+  Alarm1 = std::make_unique<Alarm>(Alarm::Parts{this, cbAllarme, cbProg, cbArresta, cbRiavvia,
+                                                MediaPlayer1, WakeTimer1, KeepAwake1,
+                                                RingingHoldTimer});
   CoolTrayIcon1 = new TCoolTrayIcon(this, "CoolTrayIcon1", FolderProgramTitle());
   CoolTrayIcon1->Hint = "Destolo 2.1";
   CoolTrayIcon1->PopupMenu = PopupMenu1;
@@ -94,7 +97,7 @@ void TForm1::BindEvents() {
   // then put the wake-up in step, even when they end in an error.
   auto thenWake = [this](void (TForm1::*method)(TObject*)) -> TNotifyEvent {
     return [this, method](TObject* sender) {
-      const ScopeExit wake([this] { UpdateWakeTimer(); });
+      const ScopeExit wake([this] { Alarm1->UpdateWakeTimer(); });
       (this->*method)(sender);
     };
   };

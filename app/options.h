@@ -17,6 +17,7 @@ std::string ReadLanguage();
 struct Settings {
   std::string soundFile, softwareFile;
   bool wake;  // "Wake" is "0" only when the computer is never to be woken for the alarm
+  int snoozeMinutes;  // "Snooze": whole minutes from 1 to 60; missing or anything else, 10
 };
 // The paths given are the defaults, so a key missing from the file keeps the
 // value held already.

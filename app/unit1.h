@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "alarm/alarm_time.h"
+#include "alarm/alarm.h"
 #include "lang/language_keys.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -53,6 +53,9 @@ class TForm1 : public TForm {
   TWakeTimer* WakeTimer1;          // wakes the computer for the alarm
   TKeepAwake* KeepAwake1;          // keeps it awake while the alarm needs it
   TTimer* RingingHoldTimer;        // ends that hold after an hour of ringing
+  // The alarm itself: the firing, the ring, the snooze and the holds on the
+  // computer. The handlers below hand over to it.
+  std::unique_ptr<Alarm> Alarm1;
 
   // Start-up, tray, hiding and exit (app/).
   void FormCreate(TObject* Sender);
@@ -67,7 +70,6 @@ class TForm1 : public TForm {
   void FormClockChange(TObject* Sender);
   void FormResume(TObject* Sender);
   void RingingHoldTimerTimer(TObject* Sender);
-  void UpdateWakeTimer();
   bool IsWindowsNT();
   void MediaPlayer1Notify(TObject* Sender);
   // Both alarm fields share the edtOra handlers but edtOraChange.
@@ -97,18 +99,6 @@ class TForm1 : public TForm {
   void BindEvents();
   // Asks for the stored language again at each file it lists.
   void BuildLanguageMenu(const std::string& programFolder, std::string (*storedLanguage)());
-  void Fire();
-  // Each step starts its action, or returns what to tell the user.
-  std::string LaunchProgram();
-  std::string StartSound();
-  void RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed);
-  void StopSound();
-  void HoldWhileRinging(bool ringing);
-  void EndAlarmMinuteHold(long long minute);
-  void UpdateKeepAwake();
-  AlarmTime ArmedAlarm() const;  // not matchable while nothing is armed
-  // Minutes since 1970 in local time: the same minute a day later is another.
-  static long long MinuteStamp(const native::SystemTime& time);
   void WarnIfUnusable(TCheckBox* box, const std::string& file, const std::string& notChosen,
                       const std::string& missing);
   void DisarmIfUnusable(TCheckBox* box, TMenuItem* mark, const std::string& file);
@@ -117,13 +107,6 @@ class TForm1 : public TForm {
   void DisarmSoundAndProgram();
 
   bool SessionEnding = false;
-  bool WakeEnabled = true;        // the options file's "Wake", off only when it is 0
-  long long LastTickMinute = -1;  // minutes since 1970 of the last tick (local time); none yet
-  // What the computer is kept awake for: a ringing sound (with the display),
-  // and after a resume the alarm minute that is about to begin.
-  bool RingingHold = false;
-  bool AlarmMinuteHold = false;
-  long long AlarmMinuteHoldUntil = 0;  // the alarm minute, counted as LastTickMinute
 };
 
 // The state of the program that outlives its window, in one place: a test

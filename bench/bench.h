@@ -43,6 +43,7 @@ struct Settings {
 
 void FiringLatency(const Settings& s);         // latency.cpp
 void OwnShare(const Settings& s);              // latency.cpp
+void SoundShare(const Settings& s);            // latency.cpp
 void HelperStartCost(const Settings& s);       // latency.cpp
 void DisplayError(const Settings& s);          // display_error.cpp
 void StartUp(const Settings& s, bool exes32);  // startup.cpp

@@ -50,14 +50,15 @@ std::optional<double> LaunchTime(const std::string& file) {
 
 // The time of day of the test build's first ShellExecute line in its trace
 // file ("hh:mm:ss.uuuuuu ShellExecute <file>"), once it is written whole.
-std::optional<double> ShellExecuteTime(const std::string& traceFile) {
+// The time of day of the first trace line that begins with the word call.
+std::optional<double> TracedTime(const std::string& traceFile, const std::string& call) {
   const std::string text = e2e::ReadWholeFile(traceFile);
   for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
     int h, m, sec;
     long us;
     char what[16];
     if (std::sscanf(text.c_str() + at, "%d:%d:%d.%ld %15s", &h, &m, &sec, &us, what) == 5 &&
-        std::string(what) == "ShellExecute")
+        what == call)
       return ((h * 60.0 + m) * 60.0 + sec) * 1000.0 + us / 1000.0;
   }
   return std::nullopt;
@@ -103,8 +104,9 @@ using FiredAt =
 // midnight, armed to launch the helper by a click on cbProg. The start's
 // fraction of a second is spread evenly over the alarms, so the phase of the
 // window's ticks is too, as for a user who starts the program at any moment.
+// armBox: the box that arms the action looked at (cbProg, cbAllarme).
 Alarms RunAlarms(const Settings& s, const std::string& exe, const std::string& name,
-                 const FiredAt& firedAt) {
+                 const FiredAt& firedAt, const char* armBox = "cbProg") {
   Alarms result;
   for (int i = 0, attempt = 0; i < s.alarms && attempt < 2 * s.alarms; ++attempt) {
     Progress(name + " " + std::to_string(i + 1) + " of " + std::to_string(s.alarms));
@@ -113,11 +115,11 @@ Alarms RunAlarms(const Settings& s, const std::string& exe, const std::string& n
         DestoloStart(exe, helper.folder.Path("ring.wav"), helper.exe);
     start.clockStart = BeforeMidnight(1500.0 + 1000.0 * i / s.alarms);
     const e2e::AppUnderTest app(start);
-    HWND box = e2e::WaitForControl(app.MainWindow(), "cbProg");
-    if (!box) throw std::runtime_error("no cbProg");
+    HWND box = e2e::WaitForControl(app.MainWindow(), armBox);
+    if (!box) throw std::runtime_error(std::string("no ") + armBox);
     e2e::Click(box);
     if (!e2e::WaitFor([&] { return e2e::IsChecked(box); }, 3000))
-      throw std::runtime_error("cbProg not armed");
+      throw std::runtime_error(std::string(armBox) + " not armed");
     const bool armedInTime = MsToMidnight(app) > 20;
     ParkPointer();
     if (!armedInTime) {  // the start took too long for this midnight: a new one
@@ -125,9 +127,8 @@ Alarms RunAlarms(const Settings& s, const std::string& exe, const std::string& n
       continue;
     }
     ++i;
-    const std::string launched = helper.folder.Path("launched.txt");
     std::optional<double> at;
-    if (e2e::WaitFor([&] { return LaunchTime(launched).has_value(); },
+    if (e2e::WaitFor([&] { return firedAt(helper, app).has_value(); },
                      DWORD(MsToMidnight(app) + 5000)))
       at = firedAt(helper, app);
     if (at) {
@@ -158,10 +159,25 @@ void FiringLatency(const Settings& s) {
 void OwnShare(const Settings& s) {
   const Alarms alarms =
       RunAlarms(s, s.traced, "traced alarm", [](const HelperCopy&, const e2e::AppUnderTest& app) {
-        return ShellExecuteTime(app.Path("destolo-trace.txt"));
+        return TracedTime(app.Path("destolo-trace.txt"), "ShellExecute");
       });
   Row("Destolo's own share: 0:0:00.000 to its ShellExecute call, traced inside the test build: min "
       "/ median / p95 / max (" +
+          std::to_string(alarms.latencies.size()) + " alarms)",
+      alarms.Cell(1), "median < 5 ms");
+}
+
+// What matters most to a sleeper: the alarm's sound, from 0:0:00.000 to the
+// play request the test build notes when it asks MCI to play.
+void SoundShare(const Settings& s) {
+  const Alarms alarms = RunAlarms(
+      s, s.traced, "traced sound",
+      [](const HelperCopy&, const e2e::AppUnderTest& app) {
+        return TracedTime(app.Path("destolo-trace.txt"), "MciPlay");
+      },
+      "cbAllarme");
+  Row("Destolo's sound: 0:0:00.000 to its MCI play request, traced inside the test build: min / "
+      "median / p95 / max (" +
           std::to_string(alarms.latencies.size()) + " alarms)",
       alarms.Cell(1), "median < 5 ms");
 }

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     if (runs("firing")) {
       bench::FiringLatency(s);
       bench::OwnShare(s);
+      bench::SoundShare(s);
       bench::HelperStartCost(s);
     }
     if (runs("display")) bench::DisplayError(s);

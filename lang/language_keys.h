@@ -17,6 +17,12 @@ struct TDialogStrings {
   std::string string08;  // Windows refused to restart
   std::string string09;  // a chosen file's path has no name in the code page
   std::string string10;  // the folder's running program does not answer
+  // Section [Alarm], optional: the notice of a ringing alarm and the word
+  // about one that did not ring.
+  std::string alarmRinging;  // "Alarm", before the alarm's time
+  std::string alarmStop;     // the notice's Stop button
+  std::string alarmSnooze;   // its Snooze button, '&' before the access key
+  std::string alarmMissed;   // why an alarm did not ring, after "Alarm 7:00"
 };
 
 struct LanguageKey {
@@ -67,6 +73,11 @@ inline constexpr LanguageKey kLanguageKeys[] = {
      "this code page has."},
     {"Dialog", "string10", nullptr, &TDialogStrings::string10, nullptr,
      "Destolo is already running from this folder, but it does not answer."},
+    {"Alarm", "Ringing", nullptr, &TDialogStrings::alarmRinging, nullptr, "Alarm"},
+    {"Alarm", "Stop", nullptr, &TDialogStrings::alarmStop, nullptr, "Stop"},
+    {"Alarm", "Snooze", nullptr, &TDialogStrings::alarmSnooze, nullptr, "&Snooze"},
+    {"Alarm", "Missed", nullptr, &TDialogStrings::alarmMissed, nullptr,
+     "This alarm did not ring: the computer was asleep, or the clock moved past its time."},
     // The symbols of the hour and the minute, the same in every language.
     {"Accessibility", "Hour", "edtOra", nullptr, "h"},
     {"Accessibility", "Minute", "edtMinuti", nullptr, "min"},

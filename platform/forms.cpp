@@ -421,16 +421,24 @@ void TApplication::ModalEnded(native::Handle owner) {
   }
 }
 
+namespace {
+// A box is seen for sure only on top of every window, unless its own window
+// is the active one in front: the user may be elsewhere, the window hidden
+// in the tray, or the alarm's top-most notice in front of it.
+bool BoxMustBeTopmost(native::Handle owner) {
+  return !native::ProgramIsForeground() || !owner || !native::IsActiveWindow(owner);
+}
+}  // namespace
+
 void TApplication::MessageBox(const std::string& text) {
   native::Handle owner = BoxOwner();
-  native::ShowMessageBox(owner, text, Title, false, !native::ProgramIsForeground());
+  native::ShowMessageBox(owner, text, Title, false, BoxMustBeTopmost(owner));
   ModalEnded(owner);
 }
 
 void TApplication::ShowException(const std::exception& error) {
   native::Handle owner = BoxOwner();
-  native::ShowMessageBox(owner, ErrorBoxText(error.what()), Title, true,
-                         !native::ProgramIsForeground());
+  native::ShowMessageBox(owner, ErrorBoxText(error.what()), Title, true, BoxMustBeTopmost(owner));
   ModalEnded(owner);
 }
 

@@ -17,6 +17,8 @@ class TTimer;
 class TCoolTrayIcon;
 class TMediaPlayer;
 class TMenuItem;
+class TNotice;
+struct TNoticeTexts;
 
 namespace native {
 
@@ -55,6 +57,7 @@ constexpr uint32_t kWmRButtonDblClk = 0x0206;  // WM_RBUTTONDBLCLK
 constexpr uint32_t kNinSelect = 0x0400;        // NIN_SELECT: Enter on an icon the mouse chose
 constexpr uint32_t kNinKeySelect = 0x0401;     // NIN_KEYSELECT: Enter or Space on the icon
 constexpr uint16_t kVkReturn = 0x0D;  // VK_RETURN: Enter
+constexpr uint16_t kVkEscape = 0x1B;  // VK_ESCAPE: Esc
 // The UI state of a window tree (WM_CHANGEUISTATE, WM_QUERYUISTATE).
 constexpr uint32_t kUiHideFocus = 0x1;  // UISF_HIDEFOCUS: no focus rectangles
 constexpr uint32_t kUiHideAccel = 0x2;  // UISF_HIDEACCEL: no underlined access keys
@@ -140,6 +143,7 @@ struct Screen {
   int dpi;
 };
 Screen ScreenOf(Handle form);
+Screen PrimaryScreen();  // the primary monitor's
 void SetFont(Handle window, const std::string& face, int pixelHeight, bool bold);
 int TextWidth(Handle window, const std::string& text);  // in the window's font
 int EditBorders(Handle edit);                           // left and right together
@@ -154,6 +158,39 @@ bool StartedMinimized();  // the show state the process was started with
 
 // Does a window of this program have the foreground?
 bool ProgramIsForeground();
+
+// ---- the alarm's notice (platform/notice.h): a top-level window of the
+// program's own, owned by no window, above the others (top-most), with a
+// taskbar button of its own; a message and two buttons, Stop (the default)
+// and Snooze. Its window and the component's Native* calls see to the
+// keyboard, as no dialog's loop does.
+Handle NoticeCreate(TNotice& notice);
+void NoticeDestroy(Handle notice);
+void NoticeSetTexts(Handle notice, const TNoticeTexts& texts);
+// Gives the message and the buttons fonts of these pixel heights, and
+// measures the texts in them: the message, every line of it; each button's
+// caption, its '&' marks taken out.
+struct NoticeMeasures {
+  Size text;
+  int stop, snooze;
+};
+NoticeMeasures NoticeSetFonts(Handle notice, const std::string& face, int textHeight,
+                              int buttonHeight);
+// The places of the controls in the client area, and its size.
+struct NoticePlaces {
+  Rect text, stop, snooze;
+  Size client;
+};
+// Sizes the notice's client area in the frame of that density and places its
+// controls; the window goes to the middle of the work area (centre), or stays
+// where it is, moved in as far as needed to lie wholly on it.
+void NoticeLayOut(Handle notice, const NoticePlaces& places, int dpi, const Rect& work,
+                  bool centre);
+// Shows it above the other windows with Stop focused and asks for the
+// foreground. Windows gives none to a program in the background: then its
+// taskbar button flashes until it comes to the foreground or is hidden.
+void NoticeShow(Handle notice);
+void NoticeHide(Handle notice);
 
 // ---- modal boxes; each runs a nested message loop
 // A box that must be seen while the program is in the background (the user
@@ -177,6 +214,8 @@ bool OpenFileDialog(OpenFileArgs& args);  // true on OK
 // ---- the test build's trace: "StartUp <phase>" at each step of the start,
 // so the benchmark sees where the time goes. Nothing in any other build.
 void NoteStartUp(const char* phase);
+// "Notice answered stop" or "... snooze": the user answered the alarm's notice.
+void NoteNoticeAnswer(bool snooze);
 
 // ---- message loop
 void RunMessageLoop();  // returns after QuitMessageLoop
@@ -307,6 +346,9 @@ bool IsLeadByte(unsigned char byte);
 struct SystemTime {
   uint16_t hour, minute, second, milliseconds;
   uint16_t year = 0, month = 0, day = 0;  // the date, month and day from 1
+  // The same moment's minute in UTC, counted from 1601: a local minute that
+  // comes twice (daylight saving time ends) is two UTC minutes.
+  int64_t utcMinute = 0;
 };
 SystemTime LocalTime();
 // The shell's verb on a file, on a thread of its own: the shell may put a

@@ -68,13 +68,14 @@ void TTimer::NativeClockChanged() {
 }
 
 void TTimer::NativeTick() {
+  tickTime_ = native::LocalTime();
   if (aligned_) {
     // Set again before the handler, so ticks go on inside its modal boxes.
     // A tick early in a new second is in step: the first one after aligning
     // starts the periodic timer, the rest leave it be. One at once, one that
     // came late, or one still in the second of the last (the clock was
     // corrected back) is not: the timer is aligned again.
-    const native::SystemTime now = native::LocalTime();
+    const native::SystemTime& now = tickTime_;
     const long long second = SecondOf(now);
     const bool inStep =
         pace_ != Pace::AtOnce && second != lastTickSecond_ && now.milliseconds <= kDriftLimit;

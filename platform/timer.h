@@ -17,6 +17,9 @@ class TTimer : public TComponent {
   void SetInterval(unsigned milliseconds);
   void SetOnTimer(TNotifyEvent handler);
   void SetAlignedToSecond(bool aligned);
+  // The time of day the timer read when it decided to tick, for its handler:
+  // a second reading there may already be in the next second.
+  const native::SystemTime& TickTime() const { return tickTime_; }
 
   void NativeTick();
   // The wall clock jumped (set by the user, or the computer woke from sleep):
@@ -40,4 +43,5 @@ class TTimer : public TComponent {
   native::Handle native_ = nullptr;
   Pace pace_ = Pace::ToSecond;
   long long lastTickSecond_ = -1;  // of the last tick
+  native::SystemTime tickTime_{};
 };

@@ -12,6 +12,7 @@
 #include "platform/sim/sim.h"
 
 class TCoolTrayIcon;
+class TNotice;
 class TTimer;
 
 namespace sim::detail {
@@ -88,11 +89,20 @@ struct Mutex {
   bool elevated = false;  // made by a process started as administrator
 };
 
+// The alarm's notice window (notice_sim.cpp): its component and controls.
+struct NoticeWindow {
+  TNotice* notice;
+  uintptr_t text, stop, snooze;
+  uintptr_t focus;  // the button that gets the focus back when it is active again
+  bool flashing = false;
+};
+
 struct World {
   std::filesystem::path root;
   std::string currentDir;
   uint64_t now = 0;        // virtual milliseconds since Reset
   uint64_t clockBase = 0;  // wall clock when now was 0: milliseconds since 1970, local time
+  int64_t utcBias = 60 * 60 * 1000;  // local time less UTC: Central European winter time
   uint64_t order = 0;
 
   std::map<uintptr_t, Node> nodes;
@@ -127,6 +137,8 @@ struct World {
   std::map<uintptr_t, WakeTimer> wakeTimers;
   Power power;
   std::map<uintptr_t, Tray> trays;
+  std::map<uintptr_t, NoticeWindow> notices;  // by window
+  int noticesMade = 0;
   bool shellRunning = true;
   int trayAdds = 0;                       // every attempt
   int trayAddsToRefuse = 0;               // the taskbar is not ready for them
@@ -204,6 +216,12 @@ void Clicked(uintptr_t id);          // BN_CLICKED from a button or check box
 // program may take the foreground.
 void UserPresent();
 bool TakesFocus(const Node& node);  // a control a mouse click gives the focus to
+
+// The alarm's notice (notice_sim.cpp): the component of a notice window,
+// if the window is one; and what its window does when it becomes active:
+// the focus back on its button, the flashing over.
+TNotice* NoticeOf(uintptr_t window);
+void NoticeActivated(uintptr_t window);
 
 // Files (files_sim.cpp). Windows paths here are Unicode (UTF-8), like the
 // names Windows keeps; a backend call given an ANSI path turns it into one

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/forms.h"
+#include "platform/notice.h"
 #include "platform/sim/backend_sim.h"
 #include "platform/tray.h"
 
@@ -117,6 +118,9 @@ void DensityChanged(uintptr_t id, int dpi) {
   }
   if (form) {
     form->NativeDpiChanged(dpi, suggested);
+  } else if (TNotice* notice = NoticeOf(id)) {
+    notice->NativeDpiChanged(dpi, suggested);
+    if (sim::Node* still = FindNode(id)) SetClient(*still);  // in the frame of its density now
   } else {
     node->bounds = suggested;
     SetClient(*node);
@@ -172,6 +176,11 @@ Rect FormBounds(Handle form) {
 Screen ScreenOf(Handle form) {
   sim::Node* node = FindNode(Id(form));
   const Placed p = ScreenFor(node ? node->bounds : Rect{});
+  return {p.work, MonitorDpi(p)};
+}
+
+Screen PrimaryScreen() {
+  const Placed p = Screens().front();
   return {p.work, MonitorDpi(p)};
 }
 
@@ -241,6 +250,7 @@ void ChangeDisplays(const std::vector<Monitor>& monitors) {
   for (const Placed& p : Screens()) workNow.push_back(p.work);
   for (uintptr_t id : TopLevelForms()) {  // WM_DISPLAYCHANGE
     if (auto* form = ControlOf<TForm>(id)) form->NativeScreensChanged();
+    if (TNotice* notice = NoticeOf(id)) notice->NativeScreensChanged();
   }
   std::vector<TCoolTrayIcon*> icons;  // WM_DISPLAYCHANGE reaches the icons' windows too
   for (auto& entry : TheWorld().trays) icons.push_back(entry.second.icon);
@@ -248,6 +258,7 @@ void ChangeDisplays(const std::vector<Monitor>& monitors) {
   if (workNow == workBefore) return;
   for (uintptr_t id : TopLevelForms()) {  // WM_SETTINGCHANGE, SPI_SETWORKAREA
     if (auto* form = ControlOf<TForm>(id)) form->NativeScreensChanged();
+    if (TNotice* notice = NoticeOf(id)) notice->NativeScreensChanged();
   }
 }
 

@@ -95,6 +95,7 @@ void Activate(uintptr_t top) {
     return;
   }
   if (auto* form = ControlOf<TForm>(top)) form->NativeActivated();
+  NoticeActivated(top);
   if (w.active != top || Within(w.focus, top) || Minimized(top) || w.focus == top) return;
   w.focus = top;
   if (auto* form = ControlOf<TForm>(top)) form->NativeFocused();

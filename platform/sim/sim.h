@@ -58,6 +58,7 @@ void MakeJunction(const Utf8& link, const Utf8& folder);
 // ---- time: a wall clock with a date; Advance runs every due tick, media end
 // and queued call in time order, queued calls first.
 void SetTime(int hour, int minute, int second, int milliseconds = 0);  // same date; runs nothing
+void MoveDate(int days);  // the same time of day that many days on; runs nothing
 void Advance(uint32_t milliseconds);
 void AdvanceTo(int hour, int minute, int second = 0);  // forward to that time of day
 void RunPending();                                     // queued calls only; time stands still
@@ -90,6 +91,10 @@ void SetClockReadStep(uint32_t milliseconds);
 // it does with small corrections, which it slews in (SetSystemTimeAdjustment):
 // timers keep their pace, the time of day moves.
 void AdjustClock(int64_t milliseconds);
+// Daylight saving time begins (an hour forward) or ends (back): the local
+// time moves, UTC does not, and no window is told; the program sees it at
+// its next reading of the clock.
+void ShiftDaylightSaving(int64_t milliseconds);
 
 // ---- timers. Windows checks its timers on the system clock's ticks, 64 a
 // second unless a program asks for more (timeBeginPeriod): a timer expires
@@ -259,6 +264,43 @@ int OpenBoxes();                                      // modal boxes and dialogs
 // Answers the open dialog: may set fileName and filterIndex; true is OK. Default: Cancel.
 void OnFileDialog(std::function<bool(native::OpenFileArgs&)> handler);
 const std::vector<native::OpenFileArgs>& FileDialogs();  // the arguments each was opened with
+
+// ---- the alarm's notice: a top-level window owned by no window, top-most,
+// with a taskbar button. Shown while the program may take the foreground, it
+// becomes the active window with Stop focused; otherwise Windows keeps it
+// behind the foreground window and its taskbar button flashes
+// ("FlashWindowEx", FLASHW_TIMERNOFG) until it comes to the foreground.
+struct NoticeState {
+  bool shown, topmost, taskbarButton, flashing, foreground;
+  std::string title, text, stop, snooze;
+  native::Rect bounds;  // its outer rectangle on the screen
+  native::Size client;
+  int dpi;              // the density Windows last gave the window
+  std::string focused;  // "btnStop", "btnSnooze", or "" when neither has the focus
+  // The message shows whole in its static text, and each caption within its
+  // button's edges, in the fonts they have.
+  bool textsWhole;
+  uint32_t uiState;  // of the window: native::kUiHideFocus, kUiHideAccel
+};
+std::optional<NoticeState> Notice();  // the program's notice window, if made
+int NoticesMade();                    // notice windows made since Reset
+// The user turns to the notice: Alt+Tab, or a click on its taskbar button.
+// It comes to the foreground and its button stops flashing. False when no
+// notice is shown.
+bool SwitchToNotice();
+// A key on the notice, as Windows delivers it to the focused button (the
+// notice's own window when neither has the focus): Tab moves the focus,
+// Space is the button's own (BN_CLICKED), the access key is the letter its
+// '&' marks, typed with Alt (WM_SYSCHAR) or alone (WM_CHAR); Alt+F4 asks the
+// window to close. The keyboard reaches only the active window: false when
+// the notice is not shown or not active. CloseButton is the mouse on the
+// caption's close button, which activates it.
+enum class NoticeKey { Enter, Space, Escape, Tab, AltAccessKey, AccessKey, CloseButton, AltF4 };
+bool PressNoticeKey(NoticeKey key);
+// A mouse click on Stop or Snooze: the notice is activated, the button takes
+// the focus and is clicked. It works while a modal box of the program is
+// open, as the box disables only its owner. False when no notice is shown.
+bool ClickNoticeButton(bool snooze);
 
 // ---- tray
 bool TrayIconPresent();

@@ -34,13 +34,16 @@ SystemTime LocalTime() {
   const uint64_t ms = wall % kDay;
   int year, month, day;
   DaysToDate(static_cast<int>(wall / kDay), year, month, day);
+  constexpr int64_t kMinutes1601To1970 = 194074560;
+  const int64_t utc = static_cast<int64_t>(wall) - w.utcBias;
   return SystemTime{static_cast<uint16_t>(ms / 3600000),
                     static_cast<uint16_t>(ms / 60000 % 60),
                     static_cast<uint16_t>(ms / 1000 % 60),
                     static_cast<uint16_t>(ms % 1000),
                     static_cast<uint16_t>(year),
                     static_cast<uint16_t>(month),
-                    static_cast<uint16_t>(day)};
+                    static_cast<uint16_t>(day),
+                    kMinutes1601To1970 + utc / 60000};
 }
 
 }  // namespace native
@@ -143,6 +146,8 @@ void SetTime(int hour, int minute, int second, int milliseconds) {
   w.clockBase = startOfToday + wanted % kDay - w.now;
 }
 
+void MoveDate(int days) { TheWorld().clockBase += days * kDay; }
+
 void AdvanceTo(int hour, int minute, int second) {
   uint64_t wanted = ((hour * 60ull + minute) * 60 + second) * 1000 % kDay;
   uint64_t current = (TheWorld().clockBase + TheWorld().now) % kDay;
@@ -164,6 +169,11 @@ void MoveClock(int64_t milliseconds) {
 void SetClockReadStep(uint32_t milliseconds) { TheWorld().power.clockReadStep = milliseconds; }
 
 void AdjustClock(int64_t milliseconds) { TheWorld().clockBase += milliseconds; }
+
+void ShiftDaylightSaving(int64_t milliseconds) {
+  TheWorld().clockBase += milliseconds;
+  TheWorld().utcBias += milliseconds;
+}
 
 void SetTimerResolution(uint32_t microseconds) {
   TheWorld().timerResolutionUs = std::max(microseconds, 1u);

@@ -34,6 +34,21 @@ HICON AppIcon(int size) {
   return icon;
 }
 
+namespace {
+constexpr char kNameProperty[] = "VclName";
+}  // namespace
+
+void SetName(HWND hwnd, const std::string& name) {
+  SetPropA(hwnd, kNameProperty,
+           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(name.c_str()))));
+}
+
+void ForgetName(HWND hwnd) {
+  if (auto atom = reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty))) {
+    GlobalDeleteAtom(static_cast<ATOM>(atom));
+  }
+}
+
 void Register(const char* name, WNDPROC proc, UINT style) {
   WNDCLASSEXA existing{};
   existing.cbSize = sizeof existing;

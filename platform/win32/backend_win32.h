@@ -30,6 +30,14 @@ struct TrayWindow {
   int iconSize = 0;       // of the image given last
 };
 
+// The alarm's notice window: its component, its controls, and the button
+// that gets the focus back when the window is active again.
+struct NoticeWindow {
+  TNotice* notice;  // none from the component's destruction on
+  HWND text, stop, snooze;
+  HWND focus;
+};
+
 // Everything this backend keeps, in one place. native::Startup makes what
 // lasts the whole run (the utility window); what is made on first use (the
 // fonts, the icons, the window classes, the folder's mutex) is noted here,
@@ -38,6 +46,7 @@ struct State {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::map<HWND, Window> windows;               // the components' windows
   std::map<HWND, TrayWindow> trays;             // each tray icon's own hidden window
+  std::map<HWND, NoticeWindow> notices;         // the alarm's notice, once made
   std::map<HWND, std::string> accessibleNames;  // each control's name, given or waiting
   bool accessibilityAsked = false;              // a client has asked: the names are given at once
   HWND utility = nullptr;         // receives the timers and wakes the loop for deferred calls
@@ -80,12 +89,23 @@ Function SystemFunction(const char* library, const char* name) {
 }
 
 HICON AppIcon(int size);  // the clock icon at a size, loaded once for the whole run
+// The name a window is found by from outside the process, for tests and
+// accessibility tools: its "VclName" property, a global atom of the name.
+void SetName(HWND hwnd, const std::string& name);
+void ForgetName(HWND hwnd);
 // The pixel density of the monitor a window is on (GetDpiForWindow where
 // Windows has it, else the system's), and a system metric at a density
 // (display_win32.cpp).
 int DpiOf(HWND hwnd);
 int MetricForDpi(int index, int dpi);
 int MonitorDpi(HMONITOR monitor);  // GetDpiForMonitor where Windows has it, else the system's
+// Windows 10 1607 scales a window's frame and caption with its monitor's
+// density only when asked (WM_NCCREATE); later versions do it for every
+// per-monitor (v2) window by themselves.
+void EnableFrameScaling(HWND hwnd);
+// A top-level window's outer size for a client area at a density, in that
+// density's frame where Windows scales frames (AdjustWindowRectExForDpi).
+SIZE OuterSizeFor(DWORD style, DWORD exStyle, int clientWidth, int clientHeight, int dpi);
 // The main window's outer size for a client area at a density: its frame
 // at that density where Windows scales frames (AdjustWindowRectExForDpi).
 SIZE OuterSize(int clientWidth, int clientHeight, int dpi);

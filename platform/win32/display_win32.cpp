@@ -32,16 +32,26 @@ int MonitorDpi(HMONITOR monitor) {
   return DpiOf(nullptr);
 }
 
-SIZE OuterSize(int clientWidth, int clientHeight, int dpi) {
+SIZE OuterSizeFor(DWORD style, DWORD exStyle, int clientWidth, int clientHeight, int dpi) {
   static auto* adjustForDpi = SystemFunction<BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT)>(
       "user32.dll", "AdjustWindowRectExForDpi");
   RECT outer{0, 0, clientWidth, clientHeight};
   if (adjustForDpi) {
-    adjustForDpi(&outer, kFormStyle, FALSE, 0, dpi);
+    adjustForDpi(&outer, style, FALSE, exStyle, dpi);
   } else {
-    AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   }
   return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+SIZE OuterSize(int clientWidth, int clientHeight, int dpi) {
+  return OuterSizeFor(kFormStyle, 0, clientWidth, clientHeight, dpi);
+}
+
+void EnableFrameScaling(HWND hwnd) {
+  static auto* enable =
+      SystemFunction<BOOL(WINAPI*)(HWND)>("user32.dll", "EnableNonClientDpiScaling");
+  if (enable) enable(hwnd);
 }
 
 int MetricForDpi(int index, int dpi) {
@@ -84,14 +94,24 @@ Rect FormBounds(Handle form) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-Screen ScreenOf(Handle form) {
-  HMONITOR monitor = MonitorFromWindow(static_cast<HWND>(form), MONITOR_DEFAULTTONEAREST);
+namespace {
+Screen ScreenOfMonitor(HMONITOR monitor) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
   GetMonitorInfoA(monitor, &info);
   const RECT& work = info.rcWork;
   return {{work.left, work.top, work.right - work.left, work.bottom - work.top},
           MonitorDpi(monitor)};
+}
+}  // namespace
+
+Screen ScreenOf(Handle form) {
+  return ScreenOfMonitor(MonitorFromWindow(static_cast<HWND>(form), MONITOR_DEFAULTTONEAREST));
+}
+
+// The primary monitor has the screen's origin at its top left.
+Screen PrimaryScreen() {
+  return ScreenOfMonitor(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
 // One font of each height and weight for the whole run: a window moved

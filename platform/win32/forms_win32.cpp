@@ -23,8 +23,6 @@ static_assert(static_cast<int>(SysColor::Window) == COLOR_WINDOW &&
               static_cast<int>(SysColor::ButtonText) == COLOR_BTNTEXT);
 static_assert(kDefaultDpi == USER_DEFAULT_SCREEN_DPI);
 
-constexpr char kNameProperty[] = "VclName";  // lets tests and tools find a control by name
-
 std::string TextOf(HWND hwnd) {
   std::string text(GetWindowTextLengthA(hwnd) + 1, '\0');
   text.resize(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size())));
@@ -32,15 +30,6 @@ std::string TextOf(HWND hwnd) {
 }
 
 // ---- window procedures
-
-// Windows 10 1607 scales a window's frame and caption with its monitor's
-// density only when asked; later versions do it for every per-monitor (v2)
-// window by themselves.
-void EnableFrameScaling(HWND hwnd) {
-  static auto* enable =
-      SystemFunction<BOOL(WINAPI*)(HWND)>("user32.dll", "EnableNonClientDpiScaling");
-  if (enable) enable(hwnd);
-}
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) EnableFrameScaling(hwnd);
@@ -315,8 +304,7 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
       trace::Line("Subclass %s %s", spec.name.c_str(), IsWindowUnicode(hwnd) ? "Unicode" : "ANSI");
     }
   }
-  SetPropA(hwnd, kNameProperty,
-           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(spec.name.c_str()))));
+  SetName(hwnd, spec.name);
   return hwnd;
 }
 
@@ -326,9 +314,7 @@ void DestroyNativeWindow(Handle window) {
   if (!found) return;
   found->control = nullptr;  // its component is going: messages from now on reach no component
   ForgetAccessibleName(hwnd);
-  if (auto atom = reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty))) {
-    GlobalDeleteAtom(static_cast<ATOM>(atom));
-  }
+  ForgetName(hwnd);
   ::DestroyWindow(hwnd);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/mediaplayer.h"
 #include "platform/win32/backend_win32.h"
+#include "platform/win32/trace.h"
 
 using namespace native::win32;
 
@@ -75,6 +76,7 @@ uint32_t MciSeekToStart(Handle notifyWindow, uint32_t deviceId) {
 }
 
 uint32_t MciPlay(Handle notifyWindow, uint32_t deviceId, bool notify) {
+  trace::Line("MciPlay %u", deviceId);  // the benchmark times the alarm's sound from here
   MCI_PLAY_PARMS play{};
   play.dwCallback = reinterpret_cast<DWORD_PTR>(notifyWindow);
   return SendCommand(deviceId, MCI_PLAY, notify ? MCI_NOTIFY : 0,

@@ -57,9 +57,17 @@ void StopTimer(Handle timer) {
 }
 
 SystemTime LocalTime() {
+  // One reading of the clock gives both: the local time as GetLocalTime
+  // makes it (the bias in force now), and its UTC minute.
+  FILETIME utc, local;
+  ::GetSystemTimeAsFileTime(&utc);
+  ::FileTimeToLocalFileTime(&utc, &local);
   SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, now.wYear, now.wMonth, now.wDay};
+  ::FileTimeToSystemTime(&local, &now);
+  const uint64_t ticks = (uint64_t{utc.dwHighDateTime} << 32) | utc.dwLowDateTime;
+  constexpr uint64_t kTicksPerMinute = 60ull * 10000000;  // 100 ns each
+  return {now.wHour, now.wMinute, now.wSecond, now.wMilliseconds, now.wYear, now.wMonth, now.wDay,
+          static_cast<int64_t>(ticks / kTicksPerMinute)};
 }
 
 }  // namespace native

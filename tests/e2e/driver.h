@@ -72,6 +72,27 @@ inline bool PressOk(HWND box) { return PressButton(box, IDOK); }
 HWND OpenMenu(DWORD pid);
 HWND WaitForMenu(DWORD pid, DWORD timeoutMs = 5000);
 
+// ---- The alarm's notice ----------------------------------------------------
+
+// The notice window of process pid, the top-level window named "frmNotice",
+// shown or not; nullptr when the program has made none.
+HWND FindNotice(DWORD pid);
+// Waits for the notice of pid to be shown; nullptr on timeout.
+HWND WaitForNotice(DWORD pid, DWORD timeoutMs = 5000);
+// What the notice shows and is, read from outside: its controls by name
+// ("lbNotice", "btnStop", "btnSnooze"), the captions as the buttons hold
+// them ("&Snooze"), its extended styles and owner.
+struct NoticeView {
+  bool visible;
+  bool topmost;    // WS_EX_TOPMOST
+  bool appWindow;  // WS_EX_APPWINDOW: a taskbar button, also while owned
+  HWND owner;      // GW_OWNER: none, so no hidden or disabled window holds it
+  std::string title, text, stop, snooze;
+  HWND stopButton, snoozeButton;
+  bool stopIsDefault;  // BS_DEFPUSHBUTTON: what Enter presses while it has the focus
+};
+NoticeView ReadNotice(HWND notice);
+
 // ---- Real input (SendInput, as if from the mouse and keyboard) ------------
 
 // Makes hwnd's top-level window the foreground window, the one that gets

@@ -81,11 +81,12 @@ struct SleepCase {
   const char* name;
   const char* wake;  // the program's clock when the computer resumes
   int launches;
+  bool missedBox;  // the program says that the alarm did not ring
 };
 
 class SleepingComputer : public testing::TestWithParam<SleepCase> {};
 
-TEST_P(SleepingComputer, AnAlarmSleptThroughFiresOnceOnlyWhenTheResumeIsInsideItsMinute) {
+TEST_P(SleepingComputer, FiresOnceWhenTheResumeIsInsideItsMinuteElseSaysItDidNotRing) {
   const SleepCase& c = GetParam();
   ArmedProgram armed("2026-12-17 23:59:55", true);
   AppUnderTest& app = armed.App();
@@ -108,13 +109,22 @@ TEST_P(SleepingComputer, AnAlarmSleptThroughFiresOnceOnlyWhenTheResumeIsInsideIt
   }
   ::Sleep(3000);  // three more ticks
   EXPECT_EQ(armed.Launches(), c.launches) << armed.Clock();
-  EXPECT_TRUE(MessageBoxes(app.Pid()).empty());
+  const std::vector<HWND> boxes = MessageBoxes(app.Pid());
+  if (!c.missedBox) {
+    EXPECT_TRUE(boxes.empty());
+    return;
+  }
+  ASSERT_EQ(boxes.size(), 1u) << "one word, not one a tick";
+  EXPECT_EQ(MessageBoxText(boxes[0]),
+            "Alarm 0:00\n\nThis alarm did not ring: the computer was asleep, or the clock moved "
+            "past its time.");
+  EXPECT_EQ(MessageBoxTitle(boxes[0]), "Destolo 2.1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     E2E, SleepingComputer,
-    testing::Values(SleepCase{"ResumeInsideTheMinute", "2026-12-18 00:00:04", 1},
-                    SleepCase{"ResumeAfterTheMinute", "2026-12-18 00:01:02", 0}),
+    testing::Values(SleepCase{"ResumeInsideTheMinute", "2026-12-18 00:00:04", 1, false},
+                    SleepCase{"ResumeAfterTheMinute", "2026-12-18 00:01:02", 0, true}),
     [](const testing::TestParamInfo<SleepCase>& info) { return info.param.name; });
 
 TEST(ClockChange, TheDisplayShowsTheNewTimeAtOnce) {
@@ -137,12 +147,16 @@ TEST(ClockChange, SetForwardIntoTheAlarmMinuteFiresOnce) {
   EXPECT_EQ(armed.Launches(), 1);
 }
 
-TEST(ClockChange, SetBackAcrossTheAlarmMinuteFiresAgain) {
+// The same minute in UTC fires once: a clock set back across it reaches it
+// again, and the program is not launched twice.
+TEST(ClockChange, SetBackAcrossTheAlarmMinuteFiresOnce) {
   ArmedProgram armed("2026-12-17 23:59:56", true);
   ASSERT_TRUE(WaitFor([&] { return armed.Launches() == 1; }, 10000)) << armed.Clock();
-  armed.App().SetClock("2026-12-17 23:59:57");  // as when daylight saving time ends
+  armed.App().SetClock("2026-12-17 23:59:58");
   Broadcast(armed.App(), WM_TIMECHANGE, 0);
-  EXPECT_TRUE(WaitFor([&] { return armed.Launches() == 2; }, 10000)) << armed.Clock();
+  EXPECT_TRUE(WaitFor([&] { return armed.Clock().rfind("0:0:", 0) == 0; }, 5000));
+  ::Sleep(2000);
+  EXPECT_EQ(armed.Launches(), 1) << armed.Clock();
 }
 
 // The test build notes every setting of the wake timer, with its due time

@@ -209,6 +209,44 @@ bool PressButton(HWND box, int id, DWORD timeoutMs) {
   return WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, timeoutMs);
 }
 
+// ---- The alarm's notice ----------------------------------------------------
+
+HWND FindNotice(DWORD pid) {
+  for (HWND h : TopWindows(pid, "DestoloNotice")) {
+    if (NameOf(h) == "frmNotice") return h;
+  }
+  return nullptr;
+}
+
+HWND WaitForNotice(DWORD pid, DWORD timeoutMs) {
+  HWND notice = nullptr;
+  WaitFor(
+      [&] {
+        notice = FindNotice(pid);
+        return notice && IsWindowVisible(notice);
+      },
+      timeoutMs);
+  return notice && IsWindowVisible(notice) ? notice : nullptr;
+}
+
+NoticeView ReadNotice(HWND notice) {
+  NoticeView view{};
+  const LONG_PTR exStyle = GetWindowLongPtrA(notice, GWL_EXSTYLE);
+  view.visible = IsWindowVisible(notice);
+  view.topmost = exStyle & WS_EX_TOPMOST;
+  view.appWindow = exStyle & WS_EX_APPWINDOW;
+  view.owner = GetWindow(notice, GW_OWNER);
+  view.title = TextOf(notice);
+  view.text = TextOf(FindControl(notice, "lbNotice"));
+  view.stopButton = FindControl(notice, "btnStop");
+  view.snoozeButton = FindControl(notice, "btnSnooze");
+  view.stop = TextOf(view.stopButton);
+  view.snooze = TextOf(view.snoozeButton);
+  view.stopIsDefault =
+      (GetWindowLongPtrA(view.stopButton, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+  return view;
+}
+
 // ---- Real input ------------------------------------------------------------
 
 bool BringToFront(HWND hwnd) {

@@ -133,7 +133,8 @@ TEST_F(KeepAwakeTest, TheHoldEndsWithTheRinging) {
        [] {
          SoundFile = "C:\\Media\\ring.ogg";  // chosen meanwhile with the all-files filter
          sim::WriteFile(Utf8(SoundFile), "OggS");
-         sim::ChangeClock(6, 59, 59);  // the minute comes again
+         sim::MoveDate(1);
+         sim::ChangeClock(6, 59, 59);  // the next day's alarm
          sim::Advance(2000);
          EXPECT_EQ(sim::Boxes().back().text,
                    "The specified device is not open or is not recognized by MCI.");
@@ -247,16 +248,19 @@ TEST_F(KeepAwakeTest, OnlyAResumeShortlyBeforeTheAlarmHoldsTheComputer) {
 // On Windows 10 and 11 a program without the foreground cannot bring its
 // box to the front ("SetForegroundWindow", learn.microsoft.com), and a box
 // whose owner is hidden in the tray has no taskbar button; a top-most box is
-// seen all the same ("MessageBox": MB_TOPMOST, MB_SETFOREGROUND).
-TEST_F(KeepAwakeTest, ABoxIsTopMostWhileNoWindowOfTheProgramIsActive) {
+// seen all the same ("MessageBox": MB_TOPMOST, MB_SETFOREGROUND). So is one
+// that comes while the alarm's top-most notice is in front of its window.
+TEST_F(KeepAwakeTest, ABoxIsTopMostUnlessItsWindowIsActiveInFront) {
   const struct {
     const char* name;
     std::function<void()> where;
+    bool sound;  // armed too: the notice comes up in front
     bool topmost;
   } cases[] = {
-      {"in the tray", [] { Form1->Close(); }, true},
-      {"behind another program", [] { sim::SwitchToAnotherProgram(); }, true},
-      {"shown and active", [] {}, false},
+      {"in the tray", [] { Form1->Close(); }, true, true},
+      {"behind another program", [] { sim::SwitchToAnotherProgram(); }, true, true},
+      {"shown, the notice in front", [] {}, true, true},
+      {"shown and active", [] {}, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,18 +270,19 @@ TEST_F(KeepAwakeTest, ABoxIsTopMostWhileNoWindowOfTheProgramIsActive) {
     Start();
     EnterTime("7", "0");
     sim::Click(*Form1->cbProg);
-    sim::Click(*Form1->cbAllarme);
+    if (c.sound) sim::Click(*Form1->cbAllarme);
     SoftwareFile = "C:\\Tools\\gone.exe";
     c.where();
     const size_t before = sim::Boxes().size();
-    sim::OnBox([](const sim::Box& box) {
-      EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1) << "the sound rings while the box waits";
+    const int plays = c.sound ? 1 : 0;
+    sim::OnBox([plays](const sim::Box& box) {
+      EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), plays) << "the sound rings while the box waits";
       EXPECT_EQ(box.text, "EN-string02");
     });
     sim::Advance(2500);
     ASSERT_EQ(sim::Boxes().size(), before + 1);
     EXPECT_EQ(sim::Boxes().back().topmost, c.topmost);
-    EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), 1);
+    EXPECT_EQ(sim::PlaysStarted(Utf8(kSound)), plays);
     sim::OnBox(nullptr);
     Application->ReleaseForms();
   }

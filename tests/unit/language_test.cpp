@@ -323,7 +323,7 @@ TEST_F(LanguageSwitchTest, OptionsAreReadAndWrittenInTheirOrder) {
       calls.push_back("read C:\\Destolo\\Lang\\" + language + ".ini [" + entry.section + "] " +
                       entry.key);
     }
-    for (const char* key : {"Sound file", "Software file", "Wake"}) {
+    for (const char* key : {"Sound file", "Software file", "Wake", "Snooze"}) {
       calls.push_back("read " + options + key);
     }
     return calls;
@@ -447,9 +447,9 @@ bool HasUtf8Letter(const std::string& bytes) {
   return false;
 }
 
-TEST(ShippedLanguages, EachFileHasExactlyTheTwentyNineKeysInWindows1252) {
+TEST(ShippedLanguages, EachFileHasExactlyTheThirtyThreeKeysInWindows1252) {
   namespace fs = std::filesystem;
-  ASSERT_EQ(std::size(kLanguageKeys), 29u);
+  ASSERT_EQ(std::size(kLanguageKeys), 33u);
   std::map<std::string, Strings> expected;
   for (const LanguageKey& entry : kLanguageKeys) expected[entry.section].push_back(entry.key);
   for (auto& [name, keys] : expected) std::sort(keys.begin(), keys.end());

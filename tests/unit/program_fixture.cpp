@@ -1,5 +1,7 @@
 #include "tests/unit/program_fixture.h"
 
+#include <tuple>
+
 #include "app/start_up.h"
 #include "tests/support/language_file.h"
 
@@ -52,6 +54,10 @@ void ProgramTest::EnterTime(const std::string& hour, const std::string& minute) 
 }
 
 void ProgramTest::TickAt(int hour, int minute, int second) {
+  const native::SystemTime now = native::LocalTime();
+  const bool later = std::tuple(hour, minute, second) >
+                     std::tuple(int{now.hour}, int{now.minute}, int{now.second});
   sim::SetTime(hour, minute, second, 0);
+  if (!later) sim::MoveDate(1);
   Form1->Timer1->NativeTick();
 }

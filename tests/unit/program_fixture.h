@@ -25,7 +25,10 @@ class ProgramTest : public ::testing::Test {
   void Start();  // as the program's entry does, without the message loop
   // Checks a box without running its reaction: the state the tick reads.
   static void ArmWithoutReaction(TCheckBox* box);
-  static void TickAt(int hour, int minute, int second);  // one tick of Timer1 at that time
+  // One tick of Timer1 at that time of day, the next time the clock shows it:
+  // today when it is later than the clock, else the next day. The alarm fires
+  // once for one minute.
+  static void TickAt(int hour, int minute, int second);
   // The user types the alarm time into the two fields; leaving the minute
   // field then stores both.
   static void EnterTime(const std::string& hour, const std::string& minute);

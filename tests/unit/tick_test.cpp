@@ -60,7 +60,7 @@ TEST_F(TickTest, FiresOnlyWhenTheTextsMatchAtSecondZero) {
   }
 }
 
-TEST_F(TickTest, TwoTicksWithinSecondZeroBothFire) {
+TEST_F(TickTest, TwoTicksWithinSecondZeroFireOnce) {
   ArmWithoutReaction(Form1->cbProg);
   AlarmHour = "6";
   AlarmMinute = "0";
@@ -68,8 +68,10 @@ TEST_F(TickTest, TwoTicksWithinSecondZeroBothFire) {
   Form1->Timer1->NativeTick();
   sim::SetTime(6, 0, 0, 900);
   Form1->Timer1->NativeTick();
-  EXPECT_EQ(Fired(), 2u);
+  EXPECT_EQ(Fired(), 1u) << "a second launch of the program is a fault";
   EXPECT_TRUE(Form1->cbProg->Checked()) << "firing leaves the boxes armed";
+  TickAt(6, 0, 0);  // the next day
+  EXPECT_EQ(Fired(), 2u);
 }
 
 TEST_F(TickTest, LaunchesTheProgramAndStartsTheSound) {

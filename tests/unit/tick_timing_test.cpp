@@ -133,14 +133,68 @@ TEST_F(TickTimingTest, NothingIsCaughtUpWithoutASkippedSecondZero) {
   EXPECT_EQ(Fired(), 0u);
 }
 
-TEST_F(TickTimingTest, TwoTicksWithinSecondZeroStillBothFire) {
-  AlarmHour = "9";
+// The alarm fires once for one alarm minute, however the ticks fall around
+// its second 0: with the real timer, the clock's reading and the display.
+struct OnceCase {
+  const char* what;
+  int64_t adjust;     // the time service sets the clock by this much, 15 ms after second 0
+  uint32_t readStep;  // the clock moves this much while it is read
+};
+
+TEST_F(TickTimingTest, OneAlarmMinuteFiresOnceWhateverTheTicksDo) {
+  const OnceCase cases[] = {
+      {"the clock set back 20 ms just after the tick", -20, 0},
+      {"set back 60 ms", -60, 0},
+      {"set back 150 ms", -150, 0},
+      {"set back 250 ms", -250, 0},
+      // A late tick read at 6:59:59.995 whose handler would read the clock
+      // again in 7:00:00, then the tick aligned again in 7:00:00.
+      {"a late tick read across the minute", 0, 10},
+  };
+  for (const OnceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (&c != cases) {  // a fresh run for each case
+      TearDown();
+      SetUp();
+    }
+    AlarmHour = "7";
+    AlarmMinute = "0";
+    sim::SetTime(6, 59, 55);
+    Form1->NativeClockChanged();
+    sim::Advance(100);
+    if (c.readStep) {
+      sim::SetTime(6, 59, 59, 990);
+      sim::SetClockReadStep(c.readStep);
+      Form1->Timer1->NativeTick();  // reads 6:59:59.990, and the display says so
+      sim::SetClockReadStep(0);
+      EXPECT_EQ(Form1->edtOrario->Text(), "6:59:59");
+      EXPECT_EQ(Fired(), 0u) << "the handler keeps to the time the timer read";
+    } else {
+      sim::AdvanceTo(7, 0, 0);
+      sim::Advance(15);
+      ASSERT_EQ(Fired(), 1u);
+      sim::AdjustClock(c.adjust);
+    }
+    sim::Advance(5000);
+    EXPECT_EQ(Fired(), 1u);
+  }
+}
+
+// The hour that comes twice when daylight saving time ends is another hour
+// in UTC: an alarm in it fires again, as the README says, while the clock
+// the user sets back across the minute does not fire it twice.
+TEST_F(TickTimingTest, TheRepeatedHourFiresAgainAClockSetBackDoesNot) {
+  AlarmHour = "2";
   AlarmMinute = "30";
-  TickAt(9, 29, 59);
-  sim::SetTime(9, 30, 0, 5);
-  Form1->Timer1->NativeTick();
-  sim::SetTime(9, 30, 0, 900);
-  Form1->Timer1->NativeTick();
+  sim::SetTime(2, 29, 58);
+  Form1->NativeClockChanged();
+  sim::Advance(3000);
+  ASSERT_EQ(Fired(), 1u);
+  sim::ChangeClock(2, 29, 50);
+  sim::Advance(15000);
+  EXPECT_EQ(Fired(), 1u) << "the same minute in UTC";
+  sim::ShiftDaylightSaving(-60 * 60 * 1000);  // 3:00 becomes 2:00 again
+  sim::AdvanceTo(2, 30, 1);
   EXPECT_EQ(Fired(), 2u);
 }
 

@@ -250,17 +250,17 @@ TEST_F(WakeTest, ArmedInTheLastInstantBeforeMidnightWakesTheNextMorning) {
   EXPECT_EQ(woken.day, 18);
 }
 
-TEST_F(WakeTest, ClockSetBackAcrossTheMinuteFiresAgain) {
+TEST_F(WakeTest, ClockSetBackAcrossTheMinuteWakesAgainButFiresOnce) {
   StartArmed(7, 29, 58);
   sim::Advance(2500);
   ASSERT_EQ(Fired(), 1u);
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{1, 7, 29}));
-  sim::ChangeClock(7, 29, 50);  // as on the night daylight saving time ends, by the hour
+  sim::ChangeClock(7, 29, 50);
   sim::Advance(kAtOnce);
   EXPECT_EQ(Form1->edtOrario->Text(), "7:29:50");
   EXPECT_EQ(sim::ArmedWakeTimer(), (sim::WakeTime{0, 7, 30})) << "today again";
   sim::Advance(11000);
-  EXPECT_EQ(Fired(), 2u);
+  EXPECT_EQ(Fired(), 1u) << "the minute it fired in, in UTC";
 }
 
 TEST_F(WakeTest, AClockChangeShowsTheNewTimeAtOnce) {

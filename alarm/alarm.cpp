@@ -1,5 +1,7 @@
-// The clock tick: show the time, and at second 0 of the armed hour and minute
-// run every armed action in its fixed order.
+// The alarm's moment: at its minute every armed action runs in its fixed
+// order; a snoozed ring comes back; an alarm that no tick reached is told.
+#include "alarm/alarm.h"
+
 #include <exception>
 
 #include "app/unit1.h"
@@ -17,43 +19,56 @@ std::string Problem(const std::string& message, const std::string& file, uint32_
 }
 }  // namespace
 
-long long TForm1::MinuteStamp(const native::SystemTime& time) {
-  return (DateToDays(time.year, time.month, time.day) * 24LL + time.hour) * 60 + time.minute;
+Alarm::Alarm(const Parts& parts)
+    : parts_(parts), notice_(new TNotice(parts.window, "AlarmNotice")) {
+  notice_->OnStop = [this](TObject*) { Stop(); };
+  notice_->OnSnooze = [this](TObject*) { Snooze(); };
 }
 
-void TForm1::Timer1Timer(TObject*) {
-  const native::SystemTime now = native::LocalTime();
-  const std::string hour = IntToStr(now.hour);
-  const std::string minute = IntToStr(now.minute);
-  const std::string second = IntToStr(now.second);
-  edtOrario->SetText(hour + ":" + minute + ":" + second);
+bool WindowsIsNT() {
+  native::OsVersionInfo info{};
+  info.size = sizeof info;
+  return native::QueryVersion(info) && info.platformId == native::kPlatformNT;
+}
 
-  // A tick that comes late, after second 0 of the alarm minute, still fires
-  // when the tick before it fell in another minute, or on another day:
-  // second 0 was skipped. The window's first tick catches nothing up.
-  const long long thisMinute = MinuteStamp(now);
-  const bool skippedSecondZero = LastTickMinute >= 0 && LastTickMinute != thisMinute;
-  LastTickMinute = thisMinute;
+bool Alarm::AnythingArmed() const {
+  return parts_.sound->Checked() || parts_.program->Checked() || parts_.shutdown->Checked() ||
+         parts_.restart->Checked();
+}
 
+void Alarm::Tick(const native::SystemTime& now) {
+  const AlarmMoments::Verdict verdict =
+      moments_.Tick(now, AlarmHour, AlarmMinute, AnythingArmed());
   // Once the alarm minute has been handled, fired or not, a resume's hold
   // on the computer ends; also when the firing ends in an error.
-  const ScopeExit afterTick([this, thisMinute] { EndAlarmMinuteHold(thisMinute); });
-
-  if (!AlarmTime::IsArmedMinute(AlarmHour, AlarmMinute, now)) return;
-  if (second != "0" && !skippedSecondZero) return;
-  Fire();
+  const long long minute = AlarmMoments::LocalMinute(now);
+  const ScopeExit afterTick([this, minute] { EndAlarmMinuteHold(minute); });
+  // Told once the firing's own boxes are answered: the sound comes first.
+  if (verdict.missed) TellMissed(*verdict.missed);
+  if (verdict.fire) {
+    Fire();
+  } else if (verdict.ringAgain) {
+    RingAgain();
+  }
 }
 
-void TForm1::Fire() {
+void Alarm::TellMissed(const AlarmTime& missed) {
+  const std::string text = DialogStrings.alarmRinging + " " + ClockText(missed) + "\n\n" +
+                           DialogStrings.alarmMissed;
+  Application->Defer([text] { Application->MessageBox(text); });
+}
+
+void Alarm::Fire() {
   // Tomorrow's wake first: a step below may raise, or wait in a box for a
   // user who is asleep while the computer sleeps again.
   UpdateWakeTimer();
-  // A computer that a timer woke has its display off and sleeps again soon.
-  KeepAwake1->Nudge(true);
+  // A computer that a timer woke has its display off and sleeps again soon;
+  // with nothing armed, the alarm has no business with it.
+  if (AnythingArmed()) parts_.keepAwake->Nudge(true);
   // Shutdown and restart only as armed when the alarm began: a box below
   // waits, and a box ticked meanwhile is meant for a later alarm.
-  const bool shutdownArmed = cbArresta->Checked();
-  const bool restartArmed = cbRiavvia->Checked();
+  const bool shutdownArmed = parts_.shutdown->Checked();
+  const bool restartArmed = parts_.restart->Checked();
 
   // The sound first, then the launch, and only then any box: nothing that
   // waits for a user, a box of ours or a prompt of the shell's, may keep the
@@ -61,21 +76,21 @@ void TForm1::Fire() {
   // the user can untick them meanwhile.
   std::string soundProblem;
   std::exception_ptr soundError;
-  if (cbAllarme->Checked()) {
+  if (parts_.sound->Checked()) {
     try {
       soundProblem = StartSound();
     } catch (...) {
       soundError = std::current_exception();
     }
   }
-  const std::string programProblem = cbProg->Checked() ? LaunchProgram() : std::string();
+  const std::string programProblem = parts_.program->Checked() ? LaunchProgram() : std::string();
   if (!programProblem.empty()) Application->MessageBox(programProblem);
   if (!soundProblem.empty()) Application->MessageBox(soundProblem);
   if (soundError) std::rethrow_exception(soundError);
-  if (IsWindowsNT()) RequestShutdownOrRestart(shutdownArmed, restartArmed);
+  if (WindowsIsNT()) RequestShutdownOrRestart(shutdownArmed, restartArmed);
 }
 
-std::string TForm1::LaunchProgram() {
+std::string Alarm::LaunchProgram() {
   if (SoftwareFile.empty()) return DialogStrings.string01;
   if (!native::FileExists(SoftwareFile)) return DialogStrings.string02;
   // The shell answers later, perhaps after a prompt of its own; by then the
@@ -90,25 +105,7 @@ std::string TForm1::LaunchProgram() {
   return "";
 }
 
-std::string TForm1::StartSound() {
-  if (SoundFile.empty()) return DialogStrings.string03;
-  if (!native::FileExists(SoundFile)) return DialogStrings.string04;
-  MediaPlayer1->FileName = SoundFile;
-  try {
-    MediaPlayer1->Open();  // closes a sound still ringing, so it starts again from its beginning
-    MediaPlayer1->Play();
-  } catch (...) {
-    HoldWhileRinging(false);  // the failed open silenced a sound still ringing
-    throw;
-  }
-  SoundPlaying = true;
-  // Held only while something really rings: a refused play leaves the
-  // device silent.
-  HoldWhileRinging(MediaPlayer1->Error() == 0);
-  return "";
-}
-
-void TForm1::RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed) {
+void Alarm::RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed) {
   native::Handle token = nullptr;
   if (native::OpenOwnToken(native::kTokenAdjustPrivileges | native::kTokenQuery, token)) {
     native::TokenPrivileges enable{1, {0, 0}, native::kPrivilegeEnabled};
@@ -127,20 +124,14 @@ void TForm1::RequestShutdownOrRestart(bool shutdownArmed, bool restartArmed) {
   // ("ExitWindowsEx": it "will remain in progress" until the user acts); one
   // holding unsaved work still may.
   const uint32_t reason = native::kReasonMajorApplication | native::kReasonFlagPlanned;
-  if (shutdownArmed && cbArresta->Checked()) {
+  if (shutdownArmed && parts_.shutdown->Checked()) {
     const uint32_t flags = native::kExitShutdown | native::kExitPowerOff | native::kExitForceIfHung;
     if (uint32_t error = native::RequestExitWindows(flags, reason))
       Application->MessageBox(Problem(DialogStrings.string07, "", error));
   }
-  if (restartArmed && cbRiavvia->Checked()) {
+  if (restartArmed && parts_.restart->Checked()) {
     const uint32_t flags = native::kExitReboot | native::kExitForceIfHung;
     if (uint32_t error = native::RequestExitWindows(flags, reason))
       Application->MessageBox(Problem(DialogStrings.string08, "", error));
   }
-}
-
-bool TForm1::IsWindowsNT() {
-  native::OsVersionInfo info{};
-  info.size = sizeof info;
-  return native::QueryVersion(info) && info.platformId == native::kPlatformNT;
 }
