@@ -140,3 +140,10 @@ if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
     echo "generating the ja_JP.UTF-8 locale"
     $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi
+# A Hindi locale: Windows has no ANSI code page for Hindi, and Wine started
+# with LANG=hi_IN.UTF-8 has UTF-8 (65001) as its ANSI code page, as Windows
+# has with "Use Unicode UTF-8 for worldwide language support".
+if ! locale -a 2>/dev/null | grep -qix 'hi_IN\.utf-\?8'; then
+    echo "generating the hi_IN.UTF-8 locale"
+    $sudo localedef -i hi_IN -f UTF-8 hi_IN.UTF-8
+fi

@@ -12,12 +12,23 @@ cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake --no-w
 cmake --build build/win64 --target Destolo -j"$(nproc)"
 app=build/win64
 
-# A value of an INI file as the profile API reads it: section and key in any
-# case, blanks and one pair of quotes around the value dropped. Fails when
-# the file or the key is missing. Usage: ini_value FILE SECTION KEY
+# A profile file's text in UTF-8: one in UTF-16 after its byte order mark, as
+# the language files ship, or one in Windows-1252, as the options file and a
+# translator's own language file are.
+as_utf8() {
+    if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = fffe ]; then
+        iconv -f UTF-16 -t UTF-8 "$1"
+    else
+        iconv -f CP1252 -t UTF-8 "$1"
+    fi
+}
+
+# A value of an INI file as the profile API reads it, in UTF-8: section and
+# key in any case, blanks and one pair of quotes around the value dropped.
+# Fails when the file or the key is missing. Usage: ini_value FILE SECTION KEY
 ini_value() {
     [ -f "$1" ] || return 1
-    LC_ALL=C awk -v section="$2" -v key="$3" '
+    as_utf8 "$1" | LC_ALL=C awk -v section="$2" -v key="$3" '
         { sub(/\r$/, "") }
         /^[ \t]*\[/ {
             name = $0
@@ -36,7 +47,7 @@ ini_value() {
             found = 1
             exit
         }
-        END { exit !found }' "$1"
+        END { exit !found }'
 }
 
 # The tray menu's item that ends the program, as the window's language names
@@ -46,8 +57,7 @@ exit_item() {
     local language caption
     language=$(ini_value "$app/opzioni.ini" Destolo Language) || language=English
     caption=$(ini_value "$app/Lang/$language.ini" Trayicon Exit) || caption="Not Found"
-    # The files are Windows-1252; the terminal is UTF-8.
-    printf '%s' "$caption" | iconv -f CP1252 -t UTF-8
+    printf '%s' "$caption"
 }
 
 . scripts/wine-session.sh

@@ -7,10 +7,10 @@
 # - docs/destolo-150.png, the English window at 150 % (144 pixels per inch);
 # - docs/destolo-high-contrast.png, the English window in a high-contrast
 #   scheme (light text on black, as Windows' "High Contrast Black").
-# Each picture starts the exe in a fresh folder with the Lang folder and an
-# options file naming the language and both files, so no warning shows, on a
-# fake clock at 23:58:40, so the running time is at its widest (two digits in
-# each field), in a virtual X display of its own.
+# Each picture starts the exe in a fresh folder with the Lang folder built
+# beside it and an options file naming the language and both files, so no
+# warning shows, on a fake clock at 23:58:40, so the running time is at its
+# widest (two digits in each field), in a virtual X display of its own.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -59,8 +59,8 @@ shoot() {
     local language=$1 dpi=$2 picture=$3 folder=$work/$1-$2-${4:-default}
     mkdir -p "$folder"
     cp "$exe" "$folder/Destolo.exe"
-    cp -r "$root/package/Lang" "$folder/Lang"
-    # The options file is ANSI (Windows-1252), like the language files.
+    cp -r "$(dirname "$exe")/Lang" "$folder/Lang"  # as the build ships them, in UTF-16
+    # The options file is ANSI (Windows-1252).
     printf '[Destolo]\r\nLanguage=%s\r\nSound file=C:\\alarm.wav\r\nSoftware file=C:\\program.exe\r\n' \
         "$(printf %s "$language" | iconv -f UTF-8 -t CP1252)" >"$folder/opzioni.ini"
 

@@ -69,6 +69,7 @@ struct Tray {
   int process;                       // that made it
   std::set<std::string> letThrough;  // its window's message filter
   int version = 0;                   // declared after it was added: 4, or none
+  bool shown = false;                // the program's backend knows it is there
   int iconSize = 0;                  // of the image it was last given
 };
 
@@ -157,6 +158,7 @@ struct World {
   bool shellRunning = true;
   int trayAdds = 0;                       // every attempt
   int trayAddsToRefuse = 0;               // the taskbar is not ready for them
+  int trayAddsToTimeOut = 0;              // it is too busy to answer them, and adds the icon
   std::function<void()> duringShellCall;  // messages sent while the shell is busy
   int menusOpened = 0;
   bool shellTakesVersion4 = true;           // Windows Vista and later
@@ -181,7 +183,7 @@ struct World {
   // Other names of folders (sim::Alias): each with the path it stands for.
   std::vector<std::pair<std::string, std::string>> aliases;
   bool platformNT = true;
-  int codePage = 1252;  // the ANSI code page: 1252, 932, 936, 949 or 950
+  int codePage = 1252;  // the ANSI code page: 1252, 932, 936, 949, 950 or 65001
   bool shutdownEnabled = false;
 
   std::vector<Box> boxes;
@@ -267,6 +269,10 @@ std::string ToUtf8(const std::u32string& letters);
 // A Unicode text in the ANSI code page, '?' for each letter it lacks, as
 // Windows' ANSI calls spell the names they list.
 std::string AnsiWithQuestionMarks(const std::string& unicode);
+// UTF-16, little-endian, as Windows keeps a Unicode file: a lone surrogate
+// reads as U+FFFD.
+std::string FromUtf16Le(const std::string& bytes);
+std::string ToUtf16Le(const std::string& utf8);
 
 uint32_t PositionOf(const Device& device);
 void EndPlay(uint32_t deviceId);  // a play reached the end of its file

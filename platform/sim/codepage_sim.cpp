@@ -1,6 +1,6 @@
 // The headless backend's ANSI code page: Windows-1252, the Western European
-// one, as on a Western Windows, or a double-byte one (Japanese, Chinese,
-// Korean) when a test chooses it. Unicode texts are UTF-8.
+// one, as on a Western Windows, a double-byte one (Japanese, Chinese,
+// Korean) or UTF-8 when a test chooses it. Unicode texts are UTF-8.
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -107,7 +107,43 @@ const DoubleByteCodePage kDoubleByteCodePages[] = {
      U'?'},
 };
 
-// The double-byte code page in use; null for 1252.
+// ---- UTF-8, the code page of Windows' option "Use Unicode UTF-8 for
+// worldwide language support": every letter has its bytes, one to four.
+
+constexpr int kUtf8 = 65001;
+
+bool Utf8CodePage() { return sim::detail::TheWorld().codePage == kUtf8; }
+
+// MultiByteToWideChar with CP_UTF8: a byte that begins no well-formed
+// sequence gives U+FFFD, the replacement character ("Unicode in the Windows
+// API").
+std::u32string FromUtf8Bytes(const std::string& bytes) {
+  std::u32string letters;
+  for (size_t at = 0; at < bytes.size();) {
+    const unsigned char lead = bytes[at];
+    const int extra = lead < 0x80   ? 0
+                      : lead < 0xC2 ? -1
+                      : lead < 0xE0 ? 1
+                      : lead < 0xF0 ? 2
+                      : lead < 0xF5 ? 3
+                                    : -1;
+    char32_t letter = extra <= 0 ? lead : lead & (0x3F >> extra);
+    bool formed = extra >= 0 && at + extra < bytes.size();
+    for (int i = 1; formed && i <= extra; ++i) {
+      const unsigned char next = bytes[at + i];
+      formed = (next & 0xC0) == 0x80;
+      letter = (letter << 6) | (next & 0x3F);
+    }
+    static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    formed = formed && letter >= kLeast[extra] && letter <= 0x10FFFF &&
+             (letter < 0xD800 || letter > 0xDFFF);
+    letters += formed ? letter : U'\xFFFD';
+    at += formed ? extra + 1 : 1;
+  }
+  return letters;
+}
+
+// The double-byte code page in use; null for 1252 and UTF-8.
 const DoubleByteCodePage* DoubleByte() {
   for (const DoubleByteCodePage& page : kDoubleByteCodePages) {
     if (page.number == sim::detail::TheWorld().codePage) return &page;
@@ -155,6 +191,7 @@ std::u32string FromBytes(const DoubleByteCodePage& page, const std::string& ansi
 
 // The bytes of a letter in the code page in use; empty when it lacks it.
 std::string ToBytes(char32_t letter) {
+  if (Utf8CodePage()) return sim::detail::ToUtf8(std::u32string(1, letter));
   if (const DoubleByteCodePage* page = DoubleByte()) return ToBytes(*page, letter);
   const int byte = ToByte1252(letter);
   return byte < 0 ? "" : std::string(1, static_cast<char>(byte));
@@ -209,6 +246,42 @@ std::string AnsiWithQuestionMarks(const std::string& unicode) {
   return ansi;
 }
 
+std::string FromUtf16Le(const std::string& bytes) {
+  std::u32string letters;
+  auto unit = [&](size_t at) -> char32_t {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  };
+  for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    char32_t letter = unit(at);
+    if (letter >= 0xD800 && letter < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+        unit(at + 2) < 0xE000) {
+      letter = 0x10000 + ((letter - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (letter >= 0xD800 && letter < 0xE000) {
+      letter = 0xFFFD;
+    }
+    letters += letter;
+  }
+  return ToUtf8(letters);
+}
+
+std::string ToUtf16Le(const std::string& utf8) {
+  std::string bytes;
+  auto unit = [&](char32_t value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>(value >> 8);
+  };
+  for (char32_t letter : Letters(utf8)) {
+    if (letter < 0x10000) {
+      unit(letter);
+    } else {
+      unit(0xD800 + ((letter - 0x10000) >> 10));
+      unit(0xDC00 + ((letter - 0x10000) & 0x3FF));
+    }
+  }
+  return bytes;
+}
+
 }  // namespace sim::detail
 
 namespace native {
@@ -222,6 +295,7 @@ bool UnicodeToAnsi(const Utf8& text, std::string& ansi) {
 }
 
 Utf8 AnsiToUnicode(const std::string& ansi) {
+  if (Utf8CodePage()) return Utf8(sim::detail::ToUtf8(FromUtf8Bytes(ansi)));
   if (const DoubleByteCodePage* page = DoubleByte())
     return Utf8(sim::detail::ToUtf8(FromBytes(*page, ansi)));
   std::u32string letters;
@@ -240,7 +314,8 @@ namespace sim {
 
 void SetCodePage(int codePage) {
   detail::TheWorld().codePage = codePage;
-  if (codePage != 1252 && !DoubleByte()) std::abort();  // one the model does not know
+  const bool known = codePage == 1252 || codePage == kUtf8 || DoubleByte();
+  if (!known) std::abort();
 }
 
 }  // namespace sim

@@ -98,6 +98,32 @@ std::string DefaultValue(const std::string& fallback) {
   return value.substr(0, kValueMax);
 }
 
+// A file that begins with the UTF-16 byte order mark is Unicode: Windows
+// reads it so whatever the code page, hands an ANSI call the code page's
+// spelling of what it reads, and writes Unicode to it ("WritePrivateProfileString":
+// a file created with Unicode characters is written with Unicode characters).
+// Any other file is text in the code page, read and written as its bytes.
+constexpr char kUtf16Mark[] = "\xFF\xFE";
+
+struct ProfileText {
+  bool unicode;  // UTF-16 with its mark; the text is then UTF-8
+  std::string text;
+};
+
+ProfileText ReadProfile(const fs::path& host) {
+  std::string bytes = Load(host);
+  if (bytes.compare(0, 2, kUtf16Mark) == 0) return {true, FromUtf16Le(bytes.substr(2))};
+  return {false, std::move(bytes)};
+}
+
+// A name or value of an ANSI call as the file spells it, and back.
+std::string InFile(const ProfileText& file, const std::string& ansi) {
+  return file.unicode ? native::AnsiToUnicode(ansi).Bytes() : ansi;
+}
+std::string FromFile(const ProfileText& file, const std::string& text) {
+  return file.unicode ? AnsiWithQuestionMarks(text) : text;
+}
+
 // A name without any folder is a file of the Windows folder.
 std::string ProfilePath(const std::string& path) {
   if (path.find_first_of("\\/:") == std::string::npos) return "C:\\Windows\\" + path;
@@ -113,12 +139,13 @@ std::string IniRead(const std::string& path, const std::string& section, const s
   TheWorld().profileCalls.push_back("read " + path + " [" + section + "] " + key);
   std::string file = ProfilePath(AnsiToUnicode(path).Bytes());
   if (!IsFile(file)) return DefaultValue(fallback);
-  auto lines = SplitLines(Load(Host(file)));
-  Place place = Locate(lines, section, key);
+  const ProfileText profile = ReadProfile(Host(file));
+  auto lines = SplitLines(profile.text);
+  Place place = Locate(lines, InFile(profile, section), InFile(profile, key));
   if (place.key < 0) return DefaultValue(fallback);
   const std::string& text = lines[place.key].text;
   std::string value = Unquote(TrimBlanks(text.substr(text.find('=') + 1)));
-  return value.substr(0, kValueMax);
+  return FromFile(profile, value).substr(0, kValueMax);
 }
 
 bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
@@ -131,26 +158,28 @@ bool IniWrite(const std::string& path, const std::string& section, const std::st
       !fs::is_directory(host.parent_path(), error)) {
     return false;
   }
-  auto lines = IsFile(file) ? SplitLines(Load(host)) : std::vector<Line>{};
-  Place place = Locate(lines, section, key);
+  const ProfileText profile = IsFile(file) ? ReadProfile(host) : ProfileText{false, ""};
+  auto lines = SplitLines(profile.text);
+  Place place = Locate(lines, InFile(profile, section), InFile(profile, key));
   auto terminateBefore = [&](size_t at) {
     if (at > 0 && lines[at - 1].end.empty()) lines[at - 1].end = "\r\n";
   };
+  const std::string keyLine = InFile(profile, key) + "=" + InFile(profile, value);
   if (place.key >= 0) {
     std::string& text = lines[place.key].text;
-    text = text.substr(0, text.find('=') + 1) + value;
+    text = text.substr(0, text.find('=') + 1) + InFile(profile, value);
   } else if (place.header >= 0) {
     size_t at = (place.lastKey >= 0 ? place.lastKey : place.header) + 1;
     terminateBefore(at);
-    lines.insert(lines.begin() + at, Line{key + "=" + value, "\r\n"});
+    lines.insert(lines.begin() + at, Line{keyLine, "\r\n"});
   } else {
     terminateBefore(lines.size());
-    lines.push_back({"[" + section + "]", "\r\n"});
-    lines.push_back({key + "=" + value, "\r\n"});
+    lines.push_back({"[" + InFile(profile, section) + "]", "\r\n"});
+    lines.push_back({keyLine, "\r\n"});
   }
-  std::string bytes;
-  for (const Line& line : lines) bytes += line.text + line.end;
-  return Store(file, host, bytes);
+  std::string text;
+  for (const Line& line : lines) text += line.text + line.end;
+  return Store(file, host, profile.unicode ? kUtf16Mark + ToUtf16Le(text) : text);
 }
 
 }  // namespace native

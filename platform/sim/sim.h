@@ -28,8 +28,10 @@ std::string Root();  // the host folder that stands for the Windows drives
 // European) unless a test sets 932 (Japanese, double-byte); a name with a
 // letter it lacks they reach by its short name, which each name that is no
 // 8.3 name gets when it is made.
-// 1252, or one of the double-byte ones: 932 (Japanese), 936 (Simplified
-// Chinese), 949 (Korean), 950 (Traditional Chinese); until the next Reset.
+// 1252, one of the double-byte ones: 932 (Japanese), 936 (Simplified
+// Chinese), 949 (Korean), 950 (Traditional Chinese), or 65001, UTF-8 (the
+// option "Use Unicode UTF-8 for worldwide language support"); until the
+// next Reset.
 void SetCodePage(int codePage);
 // "X:\a\b" -> <root>/X/a/b, each part found whatever its letter case.
 std::string HostPath(const Utf8& windowsPath);
@@ -223,6 +225,15 @@ void Select(TEdit& edit, int start, int length);  // the user drags over part of
 // Each character to the focused control: key-down, character, then the edit
 // applies it. '\t' presses Tab, '\r' Enter; ' ' on a button or check box clicks it.
 void Type(const std::string& text);
+// Letters of any script, each one UTF-16 unit, to the focused edit as text
+// that no key makes comes (an input method, SendInput with KEYEVENTF_UNICODE):
+// key-down VK_PACKET for a letter outside ASCII, then WM_CHAR with the UTF-16
+// unit to the edit's Unicode subclass. The program's key filter hears the
+// letter as the ANSI code page spells it, as an ANSI window would: a letter
+// the code page lacks as '?' (WideCharToMultiByte, WC_NO_BEST_FIT_CHARS), one
+// of several bytes byte by byte; the edit's text, read in the code page, then
+// has the same spelling.
+void TypeUnicode(const Utf8& text);
 // VK_TAB moves the focus; VK_SPACE clicks a focused button or check box
 // (Windows' own handling), Enter ('\r' typed) only what the program does; other
 // keys reach an edit's key-down (Delete, Home and End then edit like Windows).
@@ -332,6 +343,10 @@ void SetShellRunning(bool running);
 // The taskbar refuses the next count adds, as one that is not ready yet at
 // logon does; it announces nothing once it is ready (no TaskbarCreated).
 void RefuseTrayAdds(int count);
+// The taskbar, busy at logon, answers none of the next count adds in time:
+// Shell_NotifyIcon fails with its time-out, yet the icon is added, with no
+// version declared; the program's next NIM_MODIFY finds it.
+void TimeOutTrayAdds(int count);
 int TrayAdds();  // the program's attempts to add an icon, refused ones too
 // Runs call once, inside the program's next call to the notification area:
 // as the shell takes it, the program's thread handles what other processes

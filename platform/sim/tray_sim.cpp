@@ -35,6 +35,25 @@ Tray* ShownTray() {
   return nullptr;
 }
 
+// NIM_ADD: false when the taskbar did not take it. One that timed out may
+// have added the icon all the same, without a version.
+bool AddIcon(Tray& tray) {
+  World& w = TheWorld();
+  ++w.trayAdds;
+  if (!w.shellRunning) return false;
+  if (w.trayAddsToRefuse > 0) {
+    --w.trayAddsToRefuse;
+    return false;
+  }
+  tray.present = true;
+  tray.version = 0;
+  if (w.trayAddsToTimeOut > 0) {
+    --w.trayAddsToTimeOut;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace native {
@@ -48,23 +67,21 @@ Handle TrayCreate(TCoolTrayIcon& icon, const std::string& title) {
   return AsHandle(id);
 }
 
+// As the Windows backend calls the notification area: NIM_MODIFY, which an
+// icon that is there takes, else NIM_ADD; then NIM_SETVERSION after an add,
+// and after a NIM_MODIFY that found an icon the program did not know it had.
 bool TrayShow(Handle tray, const std::string& hint) {
   World& w = TheWorld();
   TakeSentMessages();
   Tray* found = FindTray(tray);
   if (!found) return false;
-  if (!found->present) {  // an icon that is there takes the change
-    ++w.trayAdds;
-    if (!w.shellRunning) return false;
-    if (w.trayAddsToRefuse > 0) {
-      --w.trayAddsToRefuse;
-      return false;
-    }
+  const bool modified = found->present;
+  if (!modified && !AddIcon(*found)) {
+    found->shown = false;
+    return false;
   }
-  if (!found->present) {  // the program declares version 4 after each add
-    found->version = w.shellTakesVersion4 ? 4 : 0;
-  }
-  found->present = true;
+  if (!modified || !found->shown) found->version = w.shellTakesVersion4 ? 4 : 0;
+  found->shown = true;
   found->hint = hint;
   // SM_CXSMICON at the density of the primary monitor, where the taskbar is.
   found->iconSize = (16 * w.monitors.front().dpi + kDefaultDpi / 2) / kDefaultDpi;
@@ -78,7 +95,7 @@ bool TrayVersion4(Handle tray) {
 
 void TrayRemove(Handle tray) {
   TakeSentMessages();
-  if (Tray* found = FindTray(tray)) found->present = false;
+  if (Tray* found = FindTray(tray)) found->present = found->shown = false;
 }
 
 void TrayDestroy(Handle tray) { TheWorld().trays.erase(Id(tray)); }
@@ -218,6 +235,7 @@ std::optional<native::Point> MenuOpenedAt() { return TheWorld().lastMenuAt; }
 void RefuseTrayVersion4() { TheWorld().shellTakesVersion4 = false; }
 
 void RefuseTrayAdds(int count) { TheWorld().trayAddsToRefuse = count; }
+void TimeOutTrayAdds(int count) { TheWorld().trayAddsToTimeOut = count; }
 int TrayAdds() { return TheWorld().trayAdds; }
 void DuringNextShellCall(std::function<void()> call) {
   TheWorld().duringShellCall = std::move(call);

@@ -1,6 +1,7 @@
 // The headless backend's scripted user: mouse clicks, typing, keys and
 // pasting, acting through the model of windows and focus in forms_sim.cpp.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/forms.h"
 #include "platform/sim/backend_sim.h"
@@ -13,6 +14,7 @@ namespace sim {
 namespace {
 
 constexpr uint16_t kTab = 9, kSpace = 32, kEnd = 35, kHome = 36, kDelete = 46;
+constexpr uint16_t kPacket = 0xE7;  // VK_PACKET: a character that no key makes
 
 // The mouse goes down on the control: its window is activated, then the
 // control takes the focus if it can. Returns whether the focus ended on it.
@@ -44,7 +46,7 @@ uint16_t VirtualKey(char c) {
   for (auto& [chars, key] : oem) {
     if (c == chars[0] || c == chars[1]) return key;
   }
-  return 0xE7;  // VK_PACKET: a character that no key makes
+  return kPacket;
 }
 
 // Replaces the edit's selection with text, as the edit control does, and
@@ -156,6 +158,35 @@ void Type(const std::string& text) {
     edit = ControlOf<TEdit>(id);
     if (!edit || !edit->NativeKeyPress(typed)) continue;
     ApplyChar(id, typed);
+  }
+}
+
+void TypeUnicode(const Utf8& text) {
+  UserPresent();
+  for (char32_t letter : Letters(text.Bytes())) {
+    if (letter > 0xFFFF) std::abort();  // two UTF-16 units: not modelled
+    Node* node = FocusedEdit();
+    if (!node) continue;
+    uintptr_t id = node->id;
+    uint16_t key = letter < 0x80 ? VirtualKey(static_cast<char>(letter)) : kPacket;
+    auto* edit = ControlOf<TEdit>(id);
+    if (!edit || !edit->NativeKeyDown(key)) continue;
+    // WM_CHAR with the UTF-16 unit reaches the edit's Unicode subclass, which
+    // hands the key filter the code page's spelling of it, byte by byte.
+    std::string heard = AnsiWithQuestionMarks(ToUtf8(std::u32string(1, letter)));
+    bool discarded = false;
+    for (char& byte : heard) {
+      edit = ControlOf<TEdit>(id);
+      discarded = edit && !edit->NativeKeyPress(byte);
+      if (discarded) break;
+    }
+    if (discarded) continue;
+    if (heard.size() == 1) {
+      ApplyChar(id, heard[0]);
+    } else if (Node* still = FindNode(id); still && Room(*still) > 0) {
+      ClampSelection(*still);
+      ReplaceSelection(id, heard);  // one letter: the edit counts letters, not bytes
+    }
   }
 }
 

@@ -10,10 +10,24 @@ Window* Find(HWND hwnd) {
   return it == state.windows.end() ? nullptr : &it->second;
 }
 
-// The clock icon at a size, loaded once for the whole run.
+// The clock icon at a size, loaded once for the whole run. A size the icon
+// file lacks (28, 36 and 56 pixels: the tray at 175, 225 and 350 %) is drawn
+// from a larger image scaled down, as the notification area's page asks
+// ("Notifications and the Notification Area": LoadIconMetric or
+// LoadIconWithScaleDown); LoadImage would stretch the nearest image, up too.
+// The common controls of version 6 (Windows Vista and later) have it: this
+// process's comctl32, not the older one in the system folder.
 HICON AppIcon(int size) {
   HICON& icon = state.icons[size];
-  if (!icon) {
+  if (icon) return icon;
+  using ScaleDown = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+  static const auto scaleDown = [] {
+    HMODULE controls = GetModuleHandleA("comctl32.dll");
+    return controls ? reinterpret_cast<ScaleDown>(reinterpret_cast<void*>(
+                          GetProcAddress(controls, "LoadIconWithScaleDown")))
+                    : nullptr;
+  }();
+  if (!scaleDown || FAILED(scaleDown(state.instance, MAKEINTRESOURCEW(1), size, size, &icon))) {
     icon = static_cast<HICON>(
         LoadImageA(state.instance, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
   }

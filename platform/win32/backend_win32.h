@@ -27,6 +27,7 @@ struct Window {
 struct TrayWindow {
   TCoolTrayIcon* icon;
   bool version4 = false;  // the notification area took it at the last add
+  bool shown = false;     // the notification area took the icon, as far as we know
   int iconSize = 0;       // of the image given last
 };
 

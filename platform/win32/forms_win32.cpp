@@ -127,21 +127,60 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // SetWindowSubclass keeps its chain in a window property, which Wine fetches
 // from its server for every message: a dozen round trips for each second's
 // clock text.
+//
+// It is a Unicode procedure, set and called with the wide functions: the
+// common controls of version 6 are Unicode only, and one subclassed with an
+// ANSI procedure would pass the text of input methods, Text Services and UI
+// Automation through the code page ("Subclassing Controls"). Texts still
+// come and go through the ANSI calls, which Windows converts.
 WNDPROC OriginalProc(HWND hwnd) {
   return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+// A typed character comes as its UTF-16 unit; the key filter decides on the
+// code page's character, as an ANSI window hears it. A letter the code page
+// lacks is its default character ('?'), with no near letter standing in, and
+// a letter of several bytes is heard byte by byte. So the unit's low byte is
+// never taken for a character: U+2039 is not "9", Cyrillic а..й not 0..9.
+// False: the character is discarded; one the filter replaced is in wParam.
+bool KeyFilterTakes(HWND hwnd, WPARAM& wParam) {
+  const wchar_t typed = static_cast<wchar_t>(wParam);
+  // The UTF-8 code page spells every letter and takes neither the flag nor
+  // the question.
+  const bool utf8 = GetACP() == CP_UTF8;
+  char spelled[8];
+  BOOL lacked = FALSE;
+  int length = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, &typed, 1, spelled,
+                                   sizeof spelled, nullptr, utf8 ? nullptr : &lacked);
+  if (length <= 0) {
+    spelled[0] = '?';
+    length = 1;
+  }
+  const std::string heardAs(spelled, length);
+  std::string heard = heardAs;
+  for (char& byte : heard) {
+    auto* edit = Component<TEdit>(hwnd);  // a handler may have released it
+    if (edit && !edit->NativeKeyPress(byte)) return false;
+  }
+  if (heard == heardAs) return true;
+  wchar_t replaced;
+  const int size = static_cast<int>(heard.size());
+  if (MultiByteToWideChar(CP_ACP, 0, heard.data(), size, &replaced, 1) != 1) return false;
+  wParam = replaced;
+  return true;
 }
 
 LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TControl* control) {
   const WNDPROC original = OriginalProc(hwnd);
   if (msg == WM_NCDESTROY) {
     state.windows.erase(hwnd);
-    return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+    return CallWindowProcW(original, hwnd, msg, wParam, lParam);
   }
   if (msg == WM_GETOBJECT) AccessibleObjectAsked();
-  if (!control) return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+  if (!control) return CallWindowProcW(original, hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_SETFOCUS: {
-      LRESULT result = CallWindowProcA(original, hwnd, msg, wParam, lParam);
+      LRESULT result = CallWindowProcW(original, hwnd, msg, wParam, lParam);
       if (auto* windowed = dynamic_cast<TWinControl*>(control)) windowed->NativeFocused();
       return result;
     }
@@ -152,15 +191,11 @@ LRESULT ControlMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, TContr
         wParam = key;
       }
       break;
-    case WM_CHAR:  // a character of the code page, as an ANSI procedure hears it
-      if (auto* edit = dynamic_cast<TEdit*>(control)) {
-        char key = static_cast<char>(wParam);
-        if (!edit->NativeKeyPress(key)) return 0;
-        wParam = static_cast<unsigned char>(key);
-      }
+    case WM_CHAR:
+      if (dynamic_cast<TEdit*>(control) && !KeyFilterTakes(hwnd, wParam)) return 0;
       break;
   }
-  return CallWindowProcA(original, hwnd, msg, wParam, lParam);
+  return CallWindowProcW(original, hwnd, msg, wParam, lParam);
 }
 
 // The component of a control's window; none once it is gone.
@@ -196,7 +231,7 @@ LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       // off; nothing the group box selects may outlive its own painting.
       HDC dc = reinterpret_cast<HDC>(wParam);
       const int saved = SaveDC(dc);
-      LRESULT result = CallWindowProcA(OriginalProc(hwnd), hwnd, msg, wParam, lParam);
+      LRESULT result = CallWindowProcW(OriginalProc(hwnd), hwnd, msg, wParam, lParam);
       RestoreDC(dc, saved);
       return result;
     }
@@ -264,7 +299,10 @@ Handle CreateWindowFor(TControl& control, Handle parent, const WindowSpec& spec)
   if (spec.kind != Kind::Form && spec.kind != Kind::MediaPlayer) {
     const WNDPROC subclass = spec.kind == Kind::GroupBox ? GroupBoxProc : ControlProc;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA,
-                      SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass)));
+                      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass)));
+    if constexpr (trace::kOn) {
+      trace::Line("Subclass %s %s", spec.name.c_str(), IsWindowUnicode(hwnd) ? "Unicode" : "ANSI");
+    }
   }
   SetName(hwnd, spec.name);
   return hwnd;
@@ -373,7 +411,7 @@ void Dispatch(MSG& msg) {
     }
   }
   TranslateMessage(&msg);
-  DispatchMessageA(&msg);
+  DispatchMessageW(&msg);
 }
 
 // Only between two messages of the main loop does no handler run: modal
@@ -390,9 +428,12 @@ void RunDeferred() {
 
 void NoteStartUp(const char* phase) { trace::Line("StartUp %s", phase); }
 
+// The wide calls, so that a typed character reaches the Unicode controls as
+// its UTF-16 unit, not first through the code page; Windows converts for the
+// ANSI windows.
 void RunMessageLoop() {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     Dispatch(msg);
     RunDeferred();
   }
@@ -400,7 +441,7 @@ void RunMessageLoop() {
 
 bool ProcessMessages() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) return false;
     Dispatch(msg);
     RunDeferred();

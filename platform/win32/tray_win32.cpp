@@ -137,10 +137,17 @@ bool TrayShow(Handle tray, const std::string& hint) {
   data.hIcon = AppIcon(size);
   lstrcpynA(data.szTip, hint.c_str(), sizeof data.szTip);
   const bool modified = Shell_NotifyIconA(NIM_MODIFY, &data);
-  if (!modified && !Shell_NotifyIconA(NIM_ADD, &data)) return false;
+  if (!modified && !Shell_NotifyIconA(NIM_ADD, &data)) {
+    window.shown = false;
+    return false;
+  }
   if (size != window.iconSize) trace::Line("Shell_NotifyIcon image %d", size);
   window.iconSize = size;
-  if (modified) return true;
+  // The version goes with every add, and with an icon found again: an add
+  // that timed out while the taskbar was busy at logon may have added it all
+  // the same, and the retry's NIM_MODIFY finds it without one.
+  if (modified && window.shown) return true;
+  window.shown = true;
   // Without a version the notification area reports the keyboard as the
   // right button: Enter would open the menu, and the menu key at the pointer.
   // An older Windows refuses it and goes on with the mouse messages.
@@ -157,7 +164,10 @@ bool TrayVersion4(Handle tray) {
 
 void TrayRemove(Handle tray) {
   HWND hwnd = static_cast<HWND>(tray);
-  if (auto it = state.trays.find(hwnd); it != state.trays.end()) it->second.iconSize = 0;
+  if (auto it = state.trays.find(hwnd); it != state.trays.end()) {
+    it->second.iconSize = 0;
+    it->second.shown = false;
+  }
   NOTIFYICONDATAA data = IconData(hwnd);
   Shell_NotifyIconA(NIM_DELETE, &data);
 }

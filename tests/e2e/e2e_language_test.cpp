@@ -69,5 +69,51 @@ TEST(Language, ChoosingItalianoStoresItAndRebuildsTheWindowInItalian) {
   EXPECT_TRUE(EqualRect(&now.rect, &icon.rect)) << "a second icon";
 }
 
+// The language files ship in UTF-16 with a byte order mark, made by the
+// build from their Windows-1252 sources; the profile functions read them as
+// Unicode and hand the program the code page's text. Every caption, the
+// accented ones too (Français: "Arrêter le PC", "Redémarrer"; Deutsch: "Ton
+// wählen"), reads back from the controls as the source has it.
+TEST(Language, TheShippedUtf16FilesShowEveryAccentedCaption) {
+  auto source = [](const std::string& language, const char* key) {
+    const std::string path = DosPath(DESTOLO_LANG_SOURCE_DIR) + "\\" + language + ".ini";
+    char value[256];
+    DWORD n = GetPrivateProfileStringA("Form1", key, "", value, sizeof value, path.c_str());
+    return std::string(value, n);
+  };
+  auto expectCaptions = [&](HWND form, const std::string& language) {
+    SCOPED_TRACE(language);
+    EXPECT_EQ(ShippedLanguageFile(language).front().second.rfind("\xFF\xFE", 0), 0u)
+        << "UTF-16 after its byte order mark";
+    for (const LanguageKey& entry : kLanguageKeys) {
+      if (std::string_view(entry.section) != "Form1") continue;
+      std::string expected = source(language, entry.key);
+      ASSERT_FALSE(expected.empty()) << entry.key;
+      if (std::string_view(entry.component).starts_with("gb")) expected = " " + expected + " ";
+      EXPECT_EQ(TextOf(FindControl(form, entry.component)), expected) << entry.component;
+    }
+  };
+  ASSERT_EQ(source("Francais", "CheckBoxRestart"), "Red\xE9marrer");
+  ASSERT_EQ(source("Deutsch", "ButtonSound"), "Ton w\xE4hlen");
+
+  TempFolder own;
+  const std::string program = own.Path("prog.exe");
+  WriteWholeFile(program, "MZ");
+  Files files = ShippedLanguageFiles();
+  files.emplace_back("opzioni.ini",
+                     OptionsFile("C:\\nowhere\\alarm.wav", program) + "Language=Francais\r\n");
+  AppUnderTest app(ProgramOptions(files));
+  HWND old = app.MainWindow();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(old); }, 10000));
+  expectCaptions(old, "Francais");
+
+  const int index = LanguageItemIndex(app, "Deutsch");
+  ASSERT_GE(index, 0) << "no Deutsch.ini";
+  ASSERT_TRUE(ChooseLanguageItem(app, index));
+  HWND form = WaitForNewWindow(app, old);
+  ASSERT_NE(form, nullptr);
+  expectCaptions(form, "Deutsch");
+}
+
 }  // namespace
 }  // namespace e2e

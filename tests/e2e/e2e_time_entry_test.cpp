@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "tests/e2e/driver.h"
 #include "tests/e2e/e2e_support.h"
@@ -89,9 +91,10 @@ INSTANTIATE_TEST_SUITE_P(E2E, Typing, testing::ValuesIn(kTypingCases),
                            return info.param.name;
                          });
 
-// A character of the code page is no digit, whatever the low byte of its
-// Unicode value: the single guillemet is 0x8B in the Western code page 1252
-// these tests run in, and U+2039 in Unicode, whose low byte 0x39 is "9". Typed after "1", a "9"
+// A character is no digit, whatever the low byte of its Unicode value: the
+// single guillemet is 0x8B in the Western code page 1252 these tests run in,
+// and U+2039 in Unicode, whose low byte 0x39 is "9"; Cyrillic "а" and "й",
+// which the code page lacks, are U+0430 and U+0439. Typed after "1", a digit
 // would make the hour two digits long and move on to the minute.
 TEST(TimeEntry, ACharacterWhoseUnicodeEndsInADigitIsNoDigit) {
   AppUnderTest app(ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"),
@@ -101,12 +104,41 @@ TEST(TimeEntry, ACharacterWhoseUnicodeEndsInADigitIsNoDigit) {
   HWND allarme = FindControl(form, "cbAllarme");
 
   TypeText("1");
-  TypeCharacter(L'\x2039');
+  for (wchar_t character : {L'\x2039', L'\x0430', L'\x0439'}) TypeCharacter(character);
   TypeText("\r");
   WaitFor([&] { return FocusOf(form) == allarme; }, 5000);
   EXPECT_EQ(TextOf(FindControl(form, "edtOra")), "1");
   EXPECT_EQ(TextOf(FindControl(form, "edtMinuti")), "0");
   EXPECT_EQ(NameOf(FocusOf(form)), "cbAllarme");
+}
+
+// The controls are common controls of version 6, Unicode only ("Subclassing
+// Controls"): the test build notes the procedure each one was subclassed
+// with, and every control of the window has a Unicode one.
+TEST(TimeEntry, EveryControlIsSubclassedByAUnicodeProcedure) {
+  AppUnderTest::Options options =
+      ProgramOptions(QuietStart("C:\\nowhere\\alarm.wav", "C:\\nowhere\\prog.exe"));
+  options.exePath = TracedExeUnderTest();
+  AppUnderTest app(options);
+  HWND form = app.MainWindow();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(form); }, 10000));
+  std::set<std::string> subclassed;
+  for (const std::string& line : TraceReader(app, "Subclass ").NewLines()) {
+    const size_t name = line.find("Subclass ") + 9, space = line.find(' ', name);
+    EXPECT_EQ(line.substr(space + 1), "Unicode") << line;
+    subclassed.insert(line.substr(name, space - name));
+  }
+  std::set<std::string> controls;
+  EnumChildWindows(
+      form,
+      [](HWND child, LPARAM found) {
+        reinterpret_cast<std::set<std::string>*>(found)->insert(NameOf(child));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&controls));
+  controls.erase("MediaPlayer1");  // a window of the program's own class, no control
+  EXPECT_TRUE(controls.count("edtOra") && controls.count("gbOpzioni")) << controls.size();
+  EXPECT_EQ(subclassed, controls);
 }
 
 // The line the helper writes when launched: "hh:mm:ss.mmm|<its working folder>".

@@ -10,7 +10,7 @@ namespace testfiles {
 std::string FreshFolder();
 void Write(const std::string& path, const std::string& bytes);  // makes the folders
 std::string Read(const std::string& path);                      // "" when missing
-// Makes codePage (1252, 932, 936, 949 or 950) the ANSI code page of the
+// Makes codePage (1252, 932, 936, 949, 950 or 65001) the ANSI code page of the
 // calls that follow, until the next FreshFolder; false where the backend
 // cannot: a Windows process has the one it started with.
 bool UseCodePage(int codePage);

@@ -3,7 +3,7 @@
 // under Wine, on the Windows one, so the sim's model cannot drift from
 // Windows. A case belongs to a code page: the sim takes each in turn, a
 // Windows process runs those of the one it started with (1252 here, 932
-// under LANG=ja_JP.UTF-8).
+// under LANG=ja_JP.UTF-8, UTF-8 under LANG=hi_IN.UTF-8).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "platform/native.h"
 #include "platform/sysutils.h"
+#include "tests/support/language_file.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -58,6 +59,9 @@ TEST_F(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
       {932, "C:\\時刻表\\ソ能", "C:\\\x8E\x9E\x8D\x8F\x95\\\\\x83\\\x94\\"},
       {932, "ｿﾉ", "\xBF\xC9"},
       {932, "José", nullptr},
+      // UTF-8 spells every letter.
+      {65001, "Łódź Пользователь", "Łódź Пользователь"},
+      {65001, "C:\\時刻表\\", "C:\\時刻表\\"},
   };
   const int ran = UnderTheirCodePages(cases, [](const SpellingCase& c) {
     std::string ansi;
@@ -65,6 +69,46 @@ TEST_F(CodePage, UnicodeHasAnAnsiSpellingOnlyWhenTheCodePageHasEveryLetter) {
     if (c.spelled) {
       EXPECT_EQ(ansi, c.spelled) << c.text;
       EXPECT_EQ(native::AnsiToUnicode(ansi), Utf8(c.text));
+    }
+  });
+  EXPECT_GT(ran, 0) << "no case is of this process's code page";
+}
+
+// ---- language files
+
+struct ProfileTextCase {
+  int codePage;
+  const char* text;     // Unicode
+  const char* spelled;  // in the code page
+};
+
+// A language file in UTF-16 with its byte order mark reads as Unicode under
+// every code page, and an ANSI call gets the code page's spelling of each
+// value, UTF-8 included ("GetPrivateProfileString", "WritePrivateProfileString":
+// a file created with Unicode characters is Unicode); a file written in the
+// code page reads as its bytes.
+TEST_F(CodePage, AUnicodeLanguageFileReadsInEveryCodePageAndACodePageOneInItsOwn) {
+  const ProfileTextCase cases[] = {
+      {1252, "Redémarrer", "Red\xE9marrer"},
+      {1252, "Ton wählen «Prüfen» €",
+       "Ton w\xE4hlen \xABPr\xFC"
+       "fen\xBB \x80"},
+      // Trail bytes 0x5C, the code of '\\', and a half-width katakana.
+      {932, "時刻表 ソ能 ｿ", "\x8E\x9E\x8D\x8F\x95\\ \x83\\\x94\\ \xBF"},
+      {65001, "Arrêter 時刻表 Звуки", "Arrêter 時刻表 Звуки"},
+  };
+  const int ran = UnderTheirCodePages(cases, [](const ProfileTextCase& c) {
+    SCOPED_TRACE(std::string(c.text) + " in code page " + std::to_string(c.codePage));
+    const std::string folder = testfiles::FreshFolder();
+    ASSERT_TRUE(testfiles::UseCodePage(c.codePage));
+    const std::string section = "[Form1]\r\n", key = "CheckBoxRestart=";
+    testfiles::Write(folder + "Unicode.ini", Utf16File(section + key + c.text + "\r\n"));
+    testfiles::Write(folder + "CodePage.ini", section + key + c.spelled + "\r\n");
+    for (const char* name : {"Unicode.ini", "CodePage.ini"}) {
+      std::string path;
+      ASSERT_TRUE(native::UnicodeToAnsi(Utf8(folder + name), path));
+      EXPECT_EQ(native::IniRead(path, "Form1", "CheckBoxRestart", "Not Found"), c.spelled) << name;
+      EXPECT_EQ(native::IniRead(path, "FORM1", "Missing", "Not Found"), "Not Found") << name;
     }
   });
   EXPECT_GT(ran, 0) << "no case is of this process's code page";

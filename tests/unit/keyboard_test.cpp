@@ -180,6 +180,15 @@ const TrayCase kKeyCases[] = {
        FocusThen(sim::TrayKey::Enter);
      },
      true, MenuAt::Nowhere, false, [] { sim::RefuseTrayAdds(1); }},
+    // A busy taskbar at logon: the add timed out, yet the icon is there, and
+    // the next NIM_MODIFY finds it ("every time a notification area icon is
+    // added", NOTIFYICONDATA's uVersion).
+    {"EnterAfterAnAddThatTimedOutButTookTheIcon",
+     [] {
+       sim::Advance(2000);
+       FocusThen(sim::TrayKey::Enter);
+     },
+     true, MenuAt::Nowhere, false, [] { sim::TimeOutTrayAdds(1); }},
     // What the icon had before it declared a version, and still has where
     // Windows is older than Vista.
     {"EnterOnOlderWindowsOpensTheMenuAtThePointer",

@@ -13,6 +13,8 @@
 
 #include "lang/language_keys.h"
 #include "platform/inifiles.h"
+#include "platform/native.h"
+#include "tests/support/language_file.h"
 #include "tests/unit/program_fixture.h"
 
 namespace {
@@ -492,6 +494,52 @@ TEST(ShippedLanguages, EachFileHasExactlyTheThirtyFourKeysInWindows1252) {
   EXPECT_GE(files.size(), 5u);
   EXPECT_EQ(files.count("English.ini"), 1u) << "the default language";
   EXPECT_EQ(files.count("Italiano.ini"), 1u);
+}
+
+std::string ShippedSource(const std::string& file) {
+  std::ifstream in(std::filesystem::path(DESTOLO_LANG_DIR) / file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The build ships each language file in UTF-16, converted from its source in
+// Windows-1252: its accented captions read right in every code page, the
+// UTF-8 one of Windows' "Use Unicode UTF-8 for worldwide language support"
+// included, where the source's bytes would not spell a letter. A user's own
+// file written in the code page still reads as it did.
+TEST_F(ProgramTest, ALanguageFileInUtf16ShowsItsAccentsInEveryCodePage) {
+  const Utf8 francais = native::AnsiToUnicode(ShippedSource("Francais.ini"));  // from 1252
+  const Utf8 deutsch = native::AnsiToUnicode(ShippedSource("Deutsch.ini"));
+  const struct {
+    int codePage;
+    bool utf16;
+    const char *restart, *sound;  // the captions of cbRiavvia and btnSuono
+  } cases[] = {
+      {1252, true, "Red\xE9marrer", "Ton w\xE4hlen"},
+      {65001, true, "Redémarrer", "Ton wählen"},
+      {1252, false, "Red\xE9marrer", "Ton w\xE4hlen"},
+      {65001, false, "Redémarrer", "Ton wählen"},  // written in UTF-8, the code page
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.codePage) + (c.utf16 ? " UTF-16" : " code page"));
+    Application->ReleaseForms();
+    SetUp();
+    sim::SetCodePage(c.codePage);
+    for (const auto& [name, text] : {std::pair{"Francais", francais}, {"Deutsch", deutsch}}) {
+      std::string spelled;
+      native::UnicodeToAnsi(text, spelled);
+      sim::WriteFile(Utf8(std::string(kFolder) + "Lang\\" + name + ".ini"),
+                     c.utf16 ? Utf16File(text.Bytes()) : spelled);
+    }
+    StoreUsablePaths();
+    TIniFile(kOptions).WriteString("Destolo", "Language", "Francais");
+    Start();
+    EXPECT_EQ(Form1->cbRiavvia->Caption(), c.restart);
+    ChooseLanguage("Deutsch");
+    sim::RunPending();
+    EXPECT_EQ(Form1->btnSuono->Caption(), c.sound);
+  }
 }
 
 // A name outside ASCII comes back from the ANSI file functions as "Espa?ol.ini"

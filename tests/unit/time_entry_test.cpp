@@ -84,6 +84,29 @@ TEST_F(TimeEntryTest, OnlyDigitsAndBackspaceAreTyped) {
   EXPECT_EQ(Form1->edtOra->Text(), "0");
 }
 
+// The edits are Unicode windows, which hear a typed character as its UTF-16
+// unit (WM_CHAR, "Using Unicode in a window procedure"); the key filter
+// decides on the code page's character. Letters whose unit ends in the byte
+// of a digit are no digit in any code page: "‹" U+2039 (0x8B in 1252, lacked
+// in 932, three bytes in UTF-8), Cyrillic а..й U+0430..U+0439, Latin Ĺ
+// U+0139, the fullwidth "９" U+FF19. Typed after "1", a digit would make the
+// hour two digits and move on to the minute.
+TEST_F(TimeEntryTest, ALetterWhoseUtf16EndsInADigitIsNoDigitInAnyCodePage) {
+  for (int codePage : {1252, 932, 65001}) {
+    SCOPED_TRACE("code page " + std::to_string(codePage));
+    Application->ReleaseForms();
+    SetUp();
+    sim::SetCodePage(codePage);
+    sim::Type("1");
+    sim::TypeUnicode("‹аейĹ９");
+    EXPECT_EQ(FocusName(), "edtOra");
+    EXPECT_EQ(Form1->edtOra->Text(), "1");
+    sim::TypeUnicode("9");  // a digit typed the same way still is one
+    EXPECT_EQ(FocusName(), "edtMinuti");
+    EXPECT_EQ(AlarmHour, "19");
+  }
+}
+
 TEST_F(TimeEntryTest, EnterMovesToTheSoundBoxAndStoresTheField) {
   Enter(Form1->edtOra, "6");
   Enter(Form1->edtMinuti, "30");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/unit/program_fixture.h"
@@ -463,7 +464,9 @@ INSTANTIATE_TEST_SUITE_P(Tray, ScreenTest, ::testing::ValuesIn(kScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The notification area draws the small icon at the density of the primary
-// monitor (SM_CXSMICON, GetSystemMetricsForDpi): 16, 20, 24 or 32 pixels.
+// monitor (SM_CXSMICON, GetSystemMetricsForDpi): 16, 20, 24 or 32 pixels, and
+// 28, 36 and 56 at 175, 225 and 350 %, sizes the icon file lacks, which the
+// Windows backend scales down from a larger image (LoadIconWithScaleDown).
 TEST_F(TrayTest, TheIconFollowsTheScaleOfThePrimaryMonitor) {
   sim::SetMonitors({{1920, 1080, 96}, {1920, 1080, 96}});
   Start();
@@ -477,6 +480,10 @@ TEST_F(TrayTest, TheIconFollowsTheScaleOfThePrimaryMonitor) {
   EXPECT_EQ(sim::TrayIconSize(), 20);
   sim::ChangeDisplays({{3840, 2160, 192}});
   EXPECT_EQ(sim::TrayIconSize(), 32);
+  for (auto [dpi, size] : {std::pair{168, 28}, {216, 36}, {336, 56}}) {
+    sim::SetScale(0, dpi);
+    EXPECT_EQ(sim::TrayIconSize(), size) << dpi;
+  }
 }
 
 TEST_F(TrayTest, StartedMinimisedGoesStraightToTheTray) {
