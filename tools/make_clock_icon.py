@@ -5,7 +5,9 @@ Usage: python3 tools/make_clock_icon.py app/res/clock.ico
 
 Standard library only. Each size is drawn separately (small sizes get bolder
 strokes and no tick marks), antialiased by 4x4 supersampling, and stored as
-32-bit BGRA: sizes up to 64 as DIB entries with an AND mask, 256 as PNG.
+32-bit BGRA: the small icons up to 32 as DIB entries with an AND mask, the
+large ones from 40 as PNG, which Windows reads since Vista and which keeps the
+exe small (a 64-pixel DIB alone is 17 KB).
 """
 import math
 import struct
@@ -152,7 +154,7 @@ def build_ico(sizes=SIZES):
     images = []
     for s in sizes:
         pixels = render(s)
-        images.append(png_entry(s, pixels) if s >= 256 else dib_entry(s, pixels))
+        images.append(png_entry(s, pixels) if s >= 40 else dib_entry(s, pixels))
     out = struct.pack('<HHH', 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for s, data in zip(sizes, images):
