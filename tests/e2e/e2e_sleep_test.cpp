@@ -184,10 +184,14 @@ TEST(WakeTimer, IsDueAMinuteBeforeTheNextAlarmAndCancelledWhenNothingIsArmed) {
   Click(program);
   EXPECT_EQ(trace.NextLines(),
             (Lines{"CancelWaitableTimer", "SetWaitableTimer 2026-12-18 06:59:00"}));
-  // A clock set past the alarm: tomorrow's.
+  // A clock set past the alarm: tomorrow's, and a word that today's did not ring.
   app.SetClock("2026-12-18 08:00:00");
   Broadcast(app, WM_TIMECHANGE, 0);
   EXPECT_EQ(trace.NextLines(), (Lines{"SetWaitableTimer 2026-12-19 06:59:00"}));
+  HWND missed = WaitForMessageBox(app.Pid(), 5000);
+  ASSERT_NE(missed, nullptr) << "no word about the alarm the clock moved past";
+  EXPECT_EQ(MessageBoxText(missed).rfind("Alarm 7:00\n\n", 0), 0u) << MessageBoxText(missed);
+  ASSERT_TRUE(PressOk(missed));
   Broadcast(app, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);  // and again after a resume
   EXPECT_EQ(trace.NextLines(), (Lines{"SetWaitableTimer 2026-12-19 06:59:00"}));
 
