@@ -111,6 +111,7 @@ Alarms RunAlarms(const Settings& s, const std::string& exe, const std::string& n
   for (int i = 0, attempt = 0; i < s.alarms && attempt < 2 * s.alarms; ++attempt) {
     Progress(name + " " + std::to_string(i + 1) + " of " + std::to_string(s.alarms));
     const HelperCopy helper(s);
+    e2e::WriteWholeFile(helper.folder.Path("ring.wav"), e2e::ToneWav(1.0));  // a sound to arm
     e2e::AppUnderTest::Options start =
         DestoloStart(exe, helper.folder.Path("ring.wav"), helper.exe);
     start.clockStart = BeforeMidnight(1500.0 + 1000.0 * i / s.alarms);
