@@ -110,10 +110,10 @@ void Alarm::StopSound() {
   notice_->Close();  // however the ring ended
 }
 
+// The notice closes itself before it asks; the stop sequence closes it too.
 void Alarm::Stop() {
   CancelSnooze();
   if (SoundPlaying) StopSound();
-  notice_->Close();
 }
 
 void Alarm::Snooze() {
